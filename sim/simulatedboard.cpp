@@ -1,0 +1,183 @@
+// A simulated TORVA-5820 built as the board's driver library. Each channel has an input of its own:
+// steady levels, slow sine waves, ramps, noisy inputs and one floating input. The gain code scales
+// the input by 1, 2, 4 or 8 and clips at 12-bit full scale; the upper 4 bits of every raw code
+// carry the channel number, as many boards of this kind do.
+
+#include "zb7730abi.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double FullSpanMillivolts = 10000.0;
+constexpr int FullScaleCode = 4095;
+constexpr std::int32_t IssuedHandle = 0x5820;
+constexpr double Pi = 3.14159265358979323846;
+
+enum class Kind { Steady, Sine, Ramp, Noisy, Floating };
+
+struct Input {
+    Kind kind;
+    double levelMillivolts;     // steady level, sine or ramp centre, noise mean
+    double amplitudeMillivolts; // sine amplitude, ramp half-height, noise spread
+    double periodSeconds;       // sine and ramp period
+};
+
+// clang-format off
+constexpr Input Inputs[32] = {
+    {Kind::Steady,    0,    0,  0}, {Kind::Steady, 1000,    0,  0},
+    {Kind::Steady, 2500,    0,  0}, {Kind::Steady, 5000,    0,  0},
+    {Kind::Steady, 7500,    0,  0}, {Kind::Steady, 9990,    0,  0},
+    {Kind::Sine,   1200, 1000,  7}, {Kind::Sine,   1200, 1000, 11},
+    {Kind::Sine,   1200, 1000, 13}, {Kind::Sine,   1200, 1000, 17},
+    {Kind::Sine,   2500, 2000, 19}, {Kind::Sine,   2500, 2000, 23},
+    {Kind::Sine,   2500, 2000, 29}, {Kind::Sine,   2500, 2000, 31},
+    {Kind::Sine,   5000, 4500, 37}, {Kind::Sine,   5000, 4500, 41},
+    {Kind::Sine,   5000, 4500, 43}, {Kind::Sine,   5000, 4500, 47},
+    {Kind::Sine,    600,  500, 53}, {Kind::Sine,    600,  500, 59},
+    {Kind::Sine,    600,  500, 61}, {Kind::Sine,    600,  500, 67},
+    {Kind::Ramp,   5000, 5000, 10}, {Kind::Ramp,   5000, 5000, 30},
+    {Kind::Ramp,   1250, 1250, 20}, {Kind::Ramp,   1250, 1250, 60},
+    {Kind::Noisy,  3300,   40,  0}, {Kind::Noisy,  1500,   15,  0},
+    {Kind::Noisy,   800,  120,  0}, {Kind::Noisy,  6000,   60,  0},
+    {Kind::Noisy,   100,   80,  0}, {Kind::Floating, 5000, 300, 0},
+};
+// clang-format on
+
+struct Settings {
+    bool boardPresent = true;
+    long conversionMicroseconds = 5;
+};
+
+// Reads a whole number from the environment; a malformed value is reported and the fallback kept.
+long readSetting(const char *name, long minimum, long maximum, long fallback, const char *meaning)
+{
+    const char *text = std::getenv(name);
+    if (!text)
+        return fallback;
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || value < minimum || value > maximum) {
+        std::fprintf(stderr,
+                     "simulated TORVA-5820: ignoring %s=\"%s\": expected %s from %ld to %ld; "
+                     "using %ld\n",
+                     name, text, meaning, minimum, maximum, fallback);
+        return fallback;
+    }
+    return value;
+}
+
+Settings readSettings()
+{
+    Settings settings;
+    settings.boardPresent =
+        readSetting("ZB7730_SIM_NO_BOARD", 0, 1, 0, "0 (board present) or 1 (no board)") == 0;
+    settings.conversionMicroseconds = readSetting("ZB7730_SIM_CONVERSION_US", 0, 1000000, 5,
+                                                  "a conversion time in microseconds");
+    return settings;
+}
+
+struct Board {
+    bool open = false;
+    Settings settings;
+    Clock::time_point openedAt;
+    std::uint32_t noiseState = 0x12345678u;
+    double floatingMillivolts = Inputs[31].levelMillivolts;
+};
+
+Board board;
+
+// Uniform in [-1, 1), from a xorshift generator: cheap and the same on every run.
+double nextNoise()
+{
+    std::uint32_t x = board.noiseState;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    board.noiseState = x;
+    return static_cast<double>(x) / 2147483648.0 - 1.0;
+}
+
+double inputMillivolts(int channel, double seconds)
+{
+    const Input &input = Inputs[channel];
+    switch (input.kind) {
+    case Kind::Steady:
+        return input.levelMillivolts;
+    case Kind::Sine:
+        return input.levelMillivolts +
+               input.amplitudeMillivolts * std::sin(2 * Pi * seconds / input.periodSeconds);
+    case Kind::Ramp: {
+        const double phase = std::fmod(seconds, input.periodSeconds) / input.periodSeconds;
+        return input.levelMillivolts + input.amplitudeMillivolts * (2 * phase - 1);
+    }
+    case Kind::Noisy:
+        // The sum of three uniforms is close enough to a normal spread for a panel.
+        return input.levelMillivolts +
+               input.amplitudeMillivolts * (nextNoise() + nextNoise() + nextNoise());
+    case Kind::Floating:
+        board.floatingMillivolts += 20 * nextNoise();
+        board.floatingMillivolts =
+            std::clamp(board.floatingMillivolts, input.levelMillivolts - input.amplitudeMillivolts,
+                       input.levelMillivolts + input.amplitudeMillivolts);
+        return board.floatingMillivolts;
+    }
+    return 0;
+}
+
+void waitForConversion()
+{
+    // A conversion takes microseconds: far below what sleeping can resolve, so spin.
+    const auto done = Clock::now() + std::chrono::microseconds(board.settings.conversionMicroseconds);
+    while (Clock::now() < done) {
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Open(std::int32_t *handle, std::int32_t index)
+{
+    board.settings = readSettings();
+    if (!board.settings.boardPresent || index != 0 || !handle)
+        return 0;
+    *handle = IssuedHandle;
+    board.open = true;
+    board.openedAt = Clock::now();
+    return 1;
+}
+
+ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_AD(std::int32_t handle, std::int32_t channel,
+                                                 std::int16_t gain)
+{
+    if (!board.open || handle != IssuedHandle || channel < 0 || channel > 31 || gain < 0 ||
+        gain > 3)
+        return 0;
+    waitForConversion();
+    const double seconds = std::chrono::duration<double>(Clock::now() - board.openedAt).count();
+    const double amplified = inputMillivolts(channel, seconds) * (1 << gain);
+    const long code = std::lround(amplified * 4096.0 / FullSpanMillivolts);
+    const int clipped = static_cast<int>(std::clamp<long>(code, 0, FullScaleCode));
+    return static_cast<std::uint16_t>(((channel & 0xF) << 12) | clipped);
+}
+
+ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Close(std::int32_t handle)
+{
+    if (!board.open || handle != IssuedHandle)
+        return 0;
+    board.open = false;
+    return 1;
+}
+
+} // extern "C"

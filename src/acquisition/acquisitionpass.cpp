@@ -1,0 +1,16 @@
+#include "acquisitionpass.h"
+
+#include "sampleconversion.h"
+
+namespace acquisition {
+
+void RunAcquisitionPass(const ChannelReader &read, ChannelSamples &samples,
+                        const ReadoutWriter &show)
+{
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        samples[channel] = read(channel);
+        show(channel, FormatReadout(samples[channel]));
+    }
+}
+
+} // namespace acquisition

@@ -1,0 +1,40 @@
+#include "sampleconversion.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Only the low 12 bits of a raw code carry the reading; the 4096 codes span 10000 mV, so one code
+// is 10000 / 4096 = 2.44140625 mV (625 / 256). Every reading is a multiple of 1/256 mV with at most
+// 8 decimals, which a double holds exactly.
+constexpr std::int32_t CodeMask = 0xFFF;
+constexpr std::int32_t FullSpanMillivolts = 10000;
+constexpr double CodesPerSpan = 4096.0;
+
+// Digits of the standard double-to-text conversion; a reading needs at most 12.
+constexpr int SignificantDigits = 15;
+
+} // namespace
+
+QString FormatReadout(double sample)
+{
+    // Samples are whole numbers, so rounding (ties to even) is exact.
+    const auto code = static_cast<std::int32_t>(std::nearbyint(sample)) & CodeMask;
+    const std::int32_t product = code * FullSpanMillivolts;
+    const double millivolts = product / CodesPerSpan;
+
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, millivolts,
+                                   std::chars_format::general, SignificantDigits)
+                         .ptr;
+    QString text = QString::fromLatin1(digits, static_cast<int>(end - digits));
+
+    const QString separator = QLocale().decimalPoint();
+    if (separator != QLatin1String("."))
+        text.replace(QLatin1Char('.'), separator);
+    return text;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The readout text of one stored sample: its low 12 bits as millivolts on the 0..10 V span, in
+// plain decimal with the user's decimal separator ("0" to "9997.55859375", no unit).
+QString FormatReadout(double sample);

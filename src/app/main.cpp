@@ -1,0 +1,21 @@
+#include "boarddriver.h"
+#include "module1.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    board::setDriverFailureHandler(ShowDriverFailure);
+
+    Main();
+
+    // The program lives for as long as a window is open; without a board none was shown.
+    const auto windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible(); }))
+        return 0;
+    return app.exec();
+}

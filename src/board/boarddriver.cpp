@@ -1,0 +1,76 @@
+#include "boarddriver.h"
+
+#include "driverlibrary.h"
+#include "platformlibrary.h"
+#include "zb7730abi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace board {
+
+namespace {
+
+DriverFailureHandler failureHandler = nullptr;
+
+DriverLibrary &driverLibrary()
+{
+    static DriverLibrary library(platform::DriverFileName);
+    return library;
+}
+
+[[noreturn]] void endOnDriverFailure(const std::string &report)
+{
+    std::fprintf(stderr, "%s\n", report.c_str());
+    std::fflush(stderr);
+    if (failureHandler)
+        failureHandler(report);
+    // Nothing is left to save: end at once rather than run exit-time destructors while the
+    // toolkit is still up.
+    std::_Exit(EXIT_FAILURE);
+}
+
+template <typename Function> Function resolve(const char *name)
+{
+    std::string error;
+    void *address = driverLibrary().entryPoint(name, error);
+    if (!address)
+        endOnDriverFailure(error);
+    Function function;
+    static_assert(sizeof function == sizeof address);
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
+
+std::int16_t low16(std::int32_t result)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(result & 0xFFFF));
+}
+
+} // namespace
+
+std::int16_t ZB7730_Open(std::int32_t &handle, std::int32_t index)
+{
+    static const auto open = resolve<ZB7730_OpenFn>("ZB7730_Open");
+    return low16(open(&handle, index));
+}
+
+std::int16_t ZB7730_AD(std::int32_t handle, std::int32_t channel, std::int16_t gainCode)
+{
+    static const auto convert = resolve<ZB7730_ADFn>("ZB7730_AD");
+    return low16(convert(handle, channel, gainCode));
+}
+
+void ZB7730_Close(std::int32_t handle)
+{
+    static const auto close = resolve<ZB7730_CloseFn>("ZB7730_Close");
+    close(handle);
+}
+
+void setDriverFailureHandler(DriverFailureHandler handler)
+{
+    failureHandler = handler;
+}
+
+} // namespace board

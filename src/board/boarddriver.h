@@ -1,0 +1,25 @@
+#pragma once
+// The program's three calls into the board driver library. The library is loaded at the first
+// call and each entry point is looked up at its own first call; a missing library or entry point
+// is reported through the failure handler and ends the program.
+
+#include <cstdint>
+#include <string>
+
+namespace board {
+
+// Low 16 bits of the driver's result: nonzero means the board was opened and `handle` holds it.
+std::int16_t ZB7730_Open(std::int32_t &handle, std::int32_t index);
+
+// One conversion: the low 16 bits of the driver's result, sign-extended.
+std::int16_t ZB7730_AD(std::int32_t handle, std::int32_t channel, std::int16_t gainCode);
+
+// Closes the board session; the driver's result is ignored.
+void ZB7730_Close(std::int32_t handle);
+
+// A missing library or entry point is written to standard error, then handed to this handler to
+// show the user; the program ends with a non-zero status once it returns.
+using DriverFailureHandler = void (*)(const std::string &report);
+void setDriverFailureHandler(DriverFailureHandler handler);
+
+} // namespace board

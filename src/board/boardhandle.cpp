@@ -1,0 +1,3 @@
+#include "boardhandle.h"
+
+std::int32_t BoardHandle = 0;

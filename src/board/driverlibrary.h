@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace board {
+
+// Owns the driver library: loads it at the first look-up and resolves entry points by name.
+class DriverLibrary {
+public:
+    explicit DriverLibrary(std::string fileName);
+    ~DriverLibrary();
+    DriverLibrary(const DriverLibrary &) = delete;
+    DriverLibrary &operator=(const DriverLibrary &) = delete;
+
+    // The entry point `name`, loading the library first if needed. On failure returns null and
+    // sets `error` to a report that names the library and, if it loaded, the entry point.
+    void *entryPoint(const char *name, std::string &error);
+
+    const std::string &fileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    void *library_ = nullptr;
+};
+
+} // namespace board

@@ -1,0 +1,115 @@
+#include "form1.h"
+
+#include "boarddriver.h"
+#include "boardhandle.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int TimerIntervalMilliseconds = 1000;
+const char *const GainItems[] = {"1", "2", "4", "8"};
+constexpr std::int16_t HighestGainCode = 3;
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : QWidget(parent)
+{
+    const ui::Form1Controls controls = ui::buildForm1(*this);
+    ReadoutBoxes = controls.readoutBoxes;
+    Command1 = controls.startButton;
+    Command7 = controls.exitButton;
+    Command9 = controls.stopButton;
+    Combo1 = controls.gainSelector;
+    Timer1 = controls.timer;
+
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    // `activated` comes only from the user's choice, by mouse or keyboard, never from filling the
+    // list.
+    connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, &Form1::Combo1_Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+
+    Form_Load();
+}
+
+void Form1::Command1_Click()
+{
+    Command1->setEnabled(false);
+    Command7->setEnabled(false);
+    Timer1->setInterval(TimerIntervalMilliseconds);
+    Timer1->start();
+}
+
+void Form1::Combo1_Click()
+{
+    const auto position = static_cast<std::int16_t>(Combo1->currentIndex());
+    if (position >= 0 && position <= HighestGainCode)
+        GainCode = position;
+}
+
+void Form1::Command7_Click()
+{
+    close();
+}
+
+void Form1::Command9_Click()
+{
+    Timer1->stop();
+    Command1->setEnabled(true);
+    Command7->setEnabled(true);
+    for (QLineEdit *box : ReadoutBoxes)
+        box->setText(QString());
+}
+
+void Form1::Form_Load()
+{
+    Timer1->stop();
+    Timer1->setInterval(TimerIntervalMilliseconds);
+    for (const char *item : GainItems)
+        Combo1->addItem(QLatin1String(item));
+    // Adding the first item selects it; the list starts with nothing chosen.
+    Combo1->setCurrentIndex(-1);
+}
+
+void Form1::Form_Unload()
+{
+    board::ZB7730_Close(BoardHandle);
+    // The timer goes with the window: no tick may follow the close.
+    Timer1->stop();
+}
+
+void Form1::Timer1_Timer()
+{
+    RunAcquisitionPass();
+}
+
+void Form1::RunAcquisitionPass()
+{
+    acquisition::RunAcquisitionPass(
+        [this](int channel) { return board::ZB7730_AD(BoardHandle, channel, GainCode); },
+        SampleTable,
+        [this](int channel, const QString &text) { ReadoutBoxes[channel]->setText(text); });
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // Exit and the close box both arrive here; the board is closed on the first close only.
+    if (!unloaded) {
+        unloaded = true;
+        Form_Unload();
+    }
+    event->accept();
+}
+
+void Form1::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    ui::paintFrameLines(painter);
+}
