@@ -1,0 +1,76 @@
+#pragma once
+// Reaches the scripted driver double that the program under test has loaded (or will load) from
+// beside the test executable, to script it and read back its calls.
+
+#include "driverdouble.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QVector>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <stdexcept>
+
+class DriverDoubleControl {
+public:
+    DriverDoubleControl()
+    {
+        const QByteArray path =
+            (QCoreApplication::applicationDirPath() + QStringLiteral("/libZB7730.so")).toLocal8Bit();
+        library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            throw std::runtime_error(dlerror());
+        reset = symbol<ZB7730Double_ResetFn>("ZB7730Double_Reset");
+        setOpen = symbol<ZB7730Double_SetOpenFn>("ZB7730Double_SetOpen");
+        setADResultsFn = symbol<ZB7730Double_SetADResultsFn>("ZB7730Double_SetADResults");
+        callCount = symbol<ZB7730Double_CallCountFn>("ZB7730Double_CallCount");
+        callAt = symbol<ZB7730Double_CallFn>("ZB7730Double_Call");
+    }
+    ~DriverDoubleControl() { dlclose(library); }
+    DriverDoubleControl(const DriverDoubleControl &) = delete;
+    DriverDoubleControl &operator=(const DriverDoubleControl &) = delete;
+
+    ZB7730Double_ResetFn reset = nullptr;
+    ZB7730Double_SetOpenFn setOpen = nullptr;
+    ZB7730Double_CallCountFn callCount = nullptr;
+
+    void setADResults(const QVector<std::int32_t> &results)
+    {
+        setADResultsFn(results.constData(), int(results.size()));
+    }
+
+    QVector<ZB7730DoubleCall> calls() const
+    {
+        QVector<ZB7730DoubleCall> all(callCount());
+        for (int i = 0; i < all.size(); ++i)
+            callAt(i, &all[i]);
+        return all;
+    }
+
+    // The calls of one entry point, in order.
+    QVector<ZB7730DoubleCall> calls(const char *entryPoint) const
+    {
+        QVector<ZB7730DoubleCall> matching;
+        for (const ZB7730DoubleCall &call : calls())
+            if (qstrcmp(call.entryPoint, entryPoint) == 0)
+                matching.append(call);
+        return matching;
+    }
+
+private:
+    template <typename Function> Function symbol(const char *name)
+    {
+        void *address = dlsym(library, name);
+        if (!address)
+            throw std::runtime_error(name);
+        Function function;
+        std::memcpy(&function, &address, sizeof function);
+        return function;
+    }
+
+    void *library = nullptr;
+    ZB7730Double_SetADResultsFn setADResultsFn = nullptr;
+    ZB7730Double_CallFn callAt = nullptr;
+};
