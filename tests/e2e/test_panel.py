@@ -1,0 +1,175 @@
+"""The real panel against the scripted driver double, in a real X server, as a user meets it."""
+
+import os
+import sys
+import tempfile
+import shutil
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import DEADLINE, Panel, Session, readout_text, wait_for  # noqa: E402
+
+EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
+DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
+APPLICATION_TITLE = "TORVA-5820 测试软件"
+session = None
+
+
+def setUpModule():
+    global session
+    session = Session()
+
+
+def tearDownModule():
+    session.close()
+
+
+def double_reading(channel, gain, pass_number):
+    """What the double answers in the low bits (see driverdouble.h)."""
+    return channel * 100 + gain * 10 + pass_number % 10
+
+
+def readouts_of_any_pass(gain, separator="."):
+    """The 32 readouts of each of the double's ten distinct passes."""
+    return [[readout_text(double_reading(c, gain, p), separator) for c in range(32)]
+            for p in range(10)]
+
+
+class PanelTest(unittest.TestCase):
+    def start_panel(self, **arguments):
+        arguments.setdefault("driver", DOUBLE)
+        panel = Panel(session, EXECUTABLE, **arguments)
+        self.addCleanup(panel.stop)
+        return panel
+
+    def wait_for_readouts(self, panel, expected, what):
+        """Waits until the boxes show `expected`, or one of the lists in it."""
+        seen = []
+        candidates = expected if isinstance(expected[0], list) else [expected]
+
+        def shown():
+            seen[:] = [panel.box_texts()]
+            return seen[0] in candidates
+
+        try:
+            wait_for(shown, what=what)
+        except AssertionError:
+            self.fail("%s: the boxes show %r, expected %r" % (what, seen[0], expected))
+
+    def ad_calls(self, panel):
+        return [call for call in panel.calls() if call[1] == "ZB7730_AD"]
+
+    def assert_no_call_for(self, panel, seconds, entry="ZB7730_AD"):
+        """Watches the driver log for `seconds`: a call to `entry` in that time fails the test."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self.assertNotIn(entry, panel.entries())
+            time.sleep(0.05)
+
+    def close_and_check_board_closed_once(self, panel):
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0, panel.stderr)
+        entries = panel.entries()
+        self.assertEqual(entries.count("ZB7730_Close"), 1)
+        self.assertEqual(entries[-1], "ZB7730_Close")
+
+    # -----------------------------------------------------------------------------------------
+
+    def test_board_absent_is_reported_and_the_program_ends(self):
+        for open_result in ("0", "0x10000"):
+            with self.subTest(open_result=open_result):
+                panel = self.start_panel(script={"OPEN_RESULT": open_result})
+                box = panel.message_box()
+                self.assertEqual(box.name, APPLICATION_TITLE)
+                self.assertIn("没发现板卡!", panel.texts_in(box))
+                buttons = panel.buttons_in(box)
+                self.assertEqual(len(buttons), 1)
+                self.assertIsNone(panel.top_level("filler"))
+                panel.click(buttons[0])
+                self.assertEqual(panel.wait_exit(), 0, panel.stderr)
+                self.assertEqual(panel.entries(), ["ZB7730_Open"])
+
+    def test_board_found_opens_the_panel_idle(self):
+        for open_result in ("1", "-1"):
+            with self.subTest(open_result=open_result):
+                panel = self.start_panel(script={"OPEN_RESULT": open_result})
+                window = panel.window()
+                self.assertEqual(window.name, "TORVA-5820光隔数据采集板测试软件")
+                for caption in ("开始", "停止", "退出"):
+                    self.assertTrue(panel.enabled(panel.control("push button", caption)))
+                self.assertEqual(panel.box_texts(), [""] * 32)
+                self.assertEqual(panel.entries(), ["ZB7730_Open"])
+                self.close_and_check_board_closed_once(panel)
+
+    def test_start_reads_every_channel_once_a_second(self):
+        panel = self.start_panel(script={"HANDLE": "0x5820"})
+        start = panel.control("push button", "开始")
+        exit_button = panel.control("push button", "退出")
+        clicked = time.monotonic()
+        panel.click(start)
+        wait_for(lambda: not panel.enabled(start), what="Start to be disabled")
+        self.assertFalse(panel.enabled(exit_button))
+
+        wait_for(lambda: len(self.ad_calls(panel)) >= 32, what="the first pass")
+        calls = self.ad_calls(panel)
+        first = calls[0][0] - clicked
+        self.assertGreaterEqual(first, 0.95, "first pass %.3f s after Start" % first)
+        self.assertLess(first, 1.5, "first pass %.3f s after Start" % first)
+        self.assertEqual([call[2] for call in calls[:32]],
+                         [[0x5820, channel, 0] for channel in range(32)])
+
+        self.wait_for_readouts(panel, readouts_of_any_pass(0), "the readings")
+
+        wait_for(lambda: len(self.ad_calls(panel)) >= 64, what="the second pass")
+        period = self.ad_calls(panel)[32][0] - calls[0][0]
+        self.assertAlmostEqual(period, 1.0, delta=0.1)
+
+        panel.click(panel.control("push button", "停止"))
+        self.wait_for_readouts(panel, [""] * 32, "Stop to empty the boxes")
+        self.assertTrue(panel.enabled(start) and panel.enabled(exit_button))
+        self.close_and_check_board_closed_once(panel)
+
+    def test_start_then_stop_within_a_second_reads_nothing(self):
+        panel = self.start_panel()
+        start = panel.control("push button", "开始")
+        panel.click(start)
+        panel.click(panel.control("push button", "停止"))
+        wait_for(lambda: panel.enabled(start), what="Start to be enabled again")
+        self.assert_no_call_for(panel, 1.5)
+        self.close_and_check_board_closed_once(panel)
+        self.assertEqual(panel.entries(), ["ZB7730_Open", "ZB7730_Close"])
+
+    def test_close_box_while_acquiring_closes_the_board_once(self):
+        panel = self.start_panel()
+        panel.click(panel.control("push button", "开始"))
+        wait_for(lambda: len(self.ad_calls(panel)) >= 32, what="the first pass")
+        self.close_and_check_board_closed_once(panel)
+        self.assertEqual(len(self.ad_calls(panel)) % 32, 0, "a pass was cut short")
+
+    def test_readouts_follow_the_users_decimal_separator(self):
+        panel = self.start_panel(env={"LC_ALL": "de_DE.UTF-8"})
+        panel.click(panel.control("push button", "开始"))
+        self.wait_for_readouts(panel, readouts_of_any_pass(0, ","), "readings with a comma")
+        self.close_and_check_board_closed_once(panel)
+
+    def test_missing_driver_is_reported_and_the_program_fails(self):
+        planted = tempfile.mkdtemp(prefix="torva-planted-")
+        self.addCleanup(shutil.rmtree, planted, True)
+        shutil.copy2(DOUBLE, os.path.join(planted, "libZB7730.so"))
+        # Not beside the program and not on the library path: a copy in the current directory
+        # must not be taken.
+        for cwd in (None, planted):
+            with self.subTest(current_directory=cwd):
+                panel = self.start_panel(driver=None, cwd=cwd)
+                box = panel.message_box()
+                self.assertTrue(any("libZB7730.so" in text for text in panel.texts_in(box)))
+                panel.click(panel.buttons_in(box)[0])
+                self.assertNotEqual(panel.wait_exit(), 0)
+                self.assertIn("libZB7730.so", panel.stderr)
+                self.assertEqual(panel.entries(), [])
+                self.assertFalse(os.path.exists(panel.log_path))
+
+
+if __name__ == "__main__":
+    unittest.main()

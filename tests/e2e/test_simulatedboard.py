@@ -1,0 +1,57 @@
+"""The real panel on the simulated board that a fresh build runs with."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Panel, Session, wait_for  # noqa: E402
+
+EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
+SIMULATED = os.environ["TORVA_SIMULATED_BOARD"]
+session = None
+
+
+def setUpModule():
+    global session
+    session = Session()
+
+
+def tearDownModule():
+    session.close()
+
+
+class SimulatedBoardTest(unittest.TestCase):
+    def start_panel(self, env=None):
+        panel = Panel(session, EXECUTABLE, driver=SIMULATED, env=env)
+        self.addCleanup(panel.stop)
+        return panel
+
+    def test_start_shows_32_changing_readings(self):
+        panel = self.start_panel()
+        panel.click(panel.control("push button", "开始"))
+        first = wait_for(lambda: all(panel.box_texts()) and panel.box_texts(),
+                         what="32 readings")
+        later = wait_for(lambda: (lambda t: t if all(t) and t != first else None)(
+            panel.box_texts()), what="the readings to change")
+        for text in first + later:
+            # The channel number in the upper bits never reaches the readout.
+            self.assertLessEqual(float(text), 9997.55859375)
+        # Grounded, 1 V and 5 V inputs at gain 1: 0, 410 and 2048 codes.
+        self.assertEqual(later[0], "0")
+        self.assertEqual(later[1], "1000.9765625")
+        self.assertEqual(later[3], "5000")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+
+    def test_no_board_setting_reports_the_missing_board(self):
+        panel = self.start_panel(env={"ZB7730_SIM_NO_BOARD": "1"})
+        box = panel.message_box()
+        self.assertIn("没发现板卡!", panel.texts_in(box))
+        self.assertIsNone(panel.top_level("filler"))
+        panel.session.xdotool("key", "Return")
+        self.assertEqual(panel.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
