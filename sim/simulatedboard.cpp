@@ -6,15 +6,16 @@
 #include "zb7730abi.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -82,8 +83,8 @@ Settings readSettings()
     Settings settings;
     settings.boardPresent =
         readSetting("ZB7730_SIM_NO_BOARD", 0, 1, 0, "0 (board present) or 1 (no board)") == 0;
-    settings.conversionMicroseconds = readSetting("ZB7730_SIM_CONVERSION_US", 0, 1000000, 5,
-                                                  "a conversion time in microseconds");
+    settings.conversionMicroseconds =
+        readSetting("ZB7730_SIM_CONVERSION_US", 0, 1000000, 5, "a conversion time in microseconds");
     return settings;
 }
 
@@ -138,7 +139,8 @@ double inputMillivolts(int channel, double seconds)
 void waitForConversion()
 {
     // A conversion takes microseconds: far below what sleeping can resolve, so spin.
-    const auto done = Clock::now() + std::chrono::microseconds(board.settings.conversionMicroseconds);
+    const auto done =
+        Clock::now() + std::chrono::microseconds(board.settings.conversionMicroseconds);
     while (Clock::now() < done) {
     }
 }

@@ -6,7 +6,8 @@
 using acquisition::ChannelCount;
 using acquisition::ChannelSamples;
 
-class TestAcquisitionPass : public QObject {
+class TestAcquisitionPass : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -43,8 +44,9 @@ void TestAcquisitionPass::storesTheSignedRawCode()
     ChannelSamples samples{};
     QStringList texts(ChannelCount);
     const std::int16_t codes[] = {-1, 4096, -32768, 32767};
-    acquisition::RunAcquisitionPass([&](int channel) { return codes[channel % 4]; }, samples,
-                                    [&](int channel, const QString &text) { texts[channel] = text; });
+    acquisition::RunAcquisitionPass(
+        [&](int channel) { return codes[channel % 4]; }, samples,
+        [&](int channel, const QString &text) { texts[channel] = text; });
 
     QCOMPARE(samples[0], -1.0);
     QCOMPARE(texts[0], QStringLiteral("9997.55859375"));
@@ -61,8 +63,9 @@ void TestAcquisitionPass::overwritesEveryEntryAndBox()
     ChannelSamples samples;
     samples.fill(1234);
     QStringList texts(ChannelCount, QStringLiteral("typed by hand"));
-    acquisition::RunAcquisitionPass([](int) { return std::int16_t(2048); }, samples,
-                                    [&](int channel, const QString &text) { texts[channel] = text; });
+    acquisition::RunAcquisitionPass(
+        [](int) { return std::int16_t(2048); }, samples,
+        [&](int channel, const QString &text) { texts[channel] = text; });
 
     for (int channel = 0; channel < ChannelCount; ++channel) {
         QCOMPARE(samples[channel], 2048.0);

@@ -10,7 +10,8 @@
 
 #include <memory>
 
-class TestDriverLibrary : public QObject {
+class TestDriverLibrary : public QObject
+{
     Q_OBJECT
 
 private slots:

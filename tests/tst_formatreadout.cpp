@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-class TestFormatReadout : public QObject {
+class TestFormatReadout : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -71,9 +72,8 @@ void TestFormatReadout::everyRawCodeGivesItsExactValue()
         const QString text = FormatReadout(raw);
         const QString expected = exactMillivolts(raw & 0xFFF);
         if (text != expected)
-            QFAIL(qPrintable(QStringLiteral("raw %1: got %2, expected %3")
-                                 .arg(raw)
-                                 .arg(text, expected)));
+            QFAIL(qPrintable(
+                QStringLiteral("raw %1: got %2, expected %3").arg(raw).arg(text, expected)));
         QVERIFY(text.size() <= 13);
         QVERIFY(!text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char('e')));
         QVERIFY(!text.endsWith(QLatin1Char('.')) && !text.startsWith(QLatin1String("0.")));
@@ -107,8 +107,8 @@ void TestFormatReadout::decimalSeparatorFollowsEnvironment()
     if (expected.isEmpty())
         QSKIP("run without a locale to check");
     QLocale::setDefault(QLocale::system());
-    QCOMPARE(FormatReadout(410), QStringLiteral("1000") + QString::fromUtf8(expected) +
-                                     QStringLiteral("9765625"));
+    QCOMPARE(FormatReadout(410),
+             QStringLiteral("1000") + QString::fromUtf8(expected) + QStringLiteral("9765625"));
 }
 
 QTEST_GUILESS_MAIN(TestFormatReadout)

@@ -2,7 +2,8 @@
 
 #include "sampleconversion.h"
 
-namespace acquisition {
+namespace acquisition
+{
 
 void RunAcquisitionPass(const ChannelReader &read, ChannelSamples &samples,
                         const ReadoutWriter &show)

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-namespace acquisition {
+namespace acquisition
+{
 
 constexpr int ChannelCount = 32;
 

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 // Only the low 12 bits of a raw code carry the reading; the 4096 codes span 10000 mV, so one code
 // is 10000 / 4096 = 2.44140625 mV (625 / 256). Every reading is a multiple of 1/256 mV with at most

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace board {
+namespace board
+{
 
-namespace {
+namespace
+{
 
 DriverFailureHandler failureHandler = nullptr;
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-namespace board {
+namespace board
+{
 
 // Low 16 bits of the driver's result: nonzero means the board was opened and `handle` holds it.
 std::int16_t ZB7730_Open(std::int32_t &handle, std::int32_t index);

@@ -4,7 +4,8 @@
 
 #include <utility>
 
-namespace board {
+namespace board
+{
 
 DriverLibrary::DriverLibrary(std::string fileName) : fileName_(std::move(fileName)) {}
 
@@ -28,8 +29,8 @@ void *DriverLibrary::entryPoint(const char *name, std::string &error)
     }
     void *function = platform::findSymbol(library_, name);
     if (!function)
-        error = "The board driver library \"" + fileName_ + "\" has no entry point \"" + name +
-                "\".";
+        error =
+            "The board driver library \"" + fileName_ + "\" has no entry point \"" + name + "\".";
     return function;
 }
 

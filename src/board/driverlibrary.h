@@ -2,10 +2,12 @@
 
 #include <string>
 
-namespace board {
+namespace board
+{
 
 // Owns the driver library: loads it at the first look-up and resolves entry points by name.
-class DriverLibrary {
+class DriverLibrary
+{
 public:
     explicit DriverLibrary(std::string fileName);
     ~DriverLibrary();

@@ -3,7 +3,8 @@
 
 #include <string>
 
-namespace board::platform {
+namespace board::platform
+{
 
 // File name of the driver library on this platform.
 extern const char *const DriverFileName;

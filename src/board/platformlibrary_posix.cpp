@@ -5,11 +5,13 @@
 
 #include <climits>
 
-namespace board::platform {
+namespace board::platform
+{
 
 const char *const DriverFileName = "libZB7730.so";
 
-namespace {
+namespace
+{
 
 std::string executableDirectory()
 {
@@ -40,8 +42,14 @@ void *openLibrary(const std::string &fileName, std::string &loadedFrom, std::str
     return library;
 }
 
-void *findSymbol(void *library, const char *name) { return dlsym(library, name); }
+void *findSymbol(void *library, const char *name)
+{
+    return dlsym(library, name);
+}
 
-void closeLibrary(void *library) { dlclose(library); }
+void closeLibrary(void *library)
+{
+    dlclose(library);
+}
 
 } // namespace board::platform

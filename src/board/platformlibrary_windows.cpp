@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
-namespace board::platform {
+namespace board::platform
+{
 
 const char *const DriverFileName = "ZB7730.dll";
 
-namespace {
+namespace
+{
 
 std::string lastErrorText()
 {
@@ -42,6 +44,9 @@ void *findSymbol(void *library, const char *name)
     return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
-void closeLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
+void closeLibrary(void *library)
+{
+    FreeLibrary(static_cast<HMODULE>(library));
+}
 
 } // namespace board::platform

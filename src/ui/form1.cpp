@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 constexpr int TimerIntervalMilliseconds = 1000;
 const char *const GainItems[] = {"1", "2", "4", "8"};

@@ -15,7 +15,8 @@ class QTimer;
 
 // The panel's one window: Start arms the one-second timer, each tick reads all 32 channels at the
 // selected gain, Stop disarms it and empties the readouts, closing the window closes the board.
-class Form1 : public QWidget {
+class Form1 : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -13,9 +13,11 @@
 
 #include <cmath>
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 
 constexpr int TwipsPerPixel = 15; // 1440 twips an inch at 96 dots per inch
 
@@ -105,11 +107,10 @@ constexpr FrameLine FrameLines[] = {
 
 // Tab order by object name; the tab chain wraps from the last to the first.
 constexpr const char *FocusOrder[] = {
-    "Text3",  "Text4",  "Text5",    "Text7",    "Text8",    "Text9",  "Text11", "Text12",
-    "Text13", "Text15", "Text16",   "Text14",   "Text10",   "Text6",  "Text2",  "Command9",
-    "Command7", "Command1", "Combo1", "Text1",  "Text19",   "Text20", "Text25", "Text26",
-    "Text27", "Text28", "Text29",   "Text30",   "Text31",   "Text32", "Text33", "Text34",
-    "Text35", "Text36", "Text37",   "Text38",
+    "Text3",  "Text4",  "Text5",  "Text7",  "Text8",  "Text9",  "Text11",   "Text12",   "Text13",
+    "Text15", "Text16", "Text14", "Text10", "Text6",  "Text2",  "Command9", "Command7", "Command1",
+    "Combo1", "Text1",  "Text19", "Text20", "Text25", "Text26", "Text27",   "Text28",   "Text29",
+    "Text30", "Text31", "Text32", "Text33", "Text34", "Text35", "Text36",   "Text37",   "Text38",
 };
 constexpr const char *InitialFocus = "Text3";
 
@@ -118,10 +119,10 @@ constexpr int TimerIntervalMilliseconds = 1000;
 // Song-style faces, then any CJK face, stand in where the platform has no "宋体".
 void registerSongSubstitutes()
 {
-    QFont::insertSubstitutions(QString::fromUtf8(SongTypeface),
-                               {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                                QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
-                                QStringLiteral("WenQuanYi Zen Hei")});
+    QFont::insertSubstitutions(
+        QString::fromUtf8(SongTypeface),
+        {QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
+         QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
 }
 
 QFont songFont(double points)
@@ -210,13 +211,13 @@ Form1Controls buildForm1(QWidget &form)
 
     for (int channel = 0; channel < acquisition::ChannelCount; ++channel) {
         const ReadoutCell &cell = ReadoutGrid[channel];
-        QLabel *caption = addCaption(form, QString::fromUtf8(cell.caption),
-                                     {cell.captionLeft, cell.captionTop, ChannelCaptionWidth,
-                                      ChannelCaptionHeight});
+        QLabel *caption = addCaption(
+            form, QString::fromUtf8(cell.caption),
+            {cell.captionLeft, cell.captionTop, ChannelCaptionWidth, ChannelCaptionHeight});
         auto *box = new QLineEdit(&form);
         box->setObjectName(QLatin1String(cell.box));
-        box->setGeometry(twipsToPixels(
-            TwipRect{cell.boxLeft, cell.boxTop, ReadoutBoxWidth, ReadoutBoxHeight}));
+        box->setGeometry(
+            twipsToPixels(TwipRect{cell.boxLeft, cell.boxTop, ReadoutBoxWidth, ReadoutBoxHeight}));
         box->setAlignment(Qt::AlignLeft);
         setColours(*box, QPalette::Base, LightGreen, QPalette::Text, WindowText);
         // The box lies over the lowest twips of its caption; the caption also names it for

@@ -15,7 +15,8 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-namespace ui {
+namespace ui
+{
 
 struct TwipRect {
     int left;

@@ -4,9 +4,11 @@
 #include <windows.h>
 #endif
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t SystemColourFlag = 0x80000000u;
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace ui {
+namespace ui
+{
 
 // A colour as the window's tables give it: 0x00BBGGRR is a fixed colour, 0x800000nn the system
 // colour with index nn.

@@ -13,12 +13,14 @@
 #include <cstring>
 #include <stdexcept>
 
-class DriverDoubleControl {
+class DriverDoubleControl
+{
 public:
     DriverDoubleControl()
     {
         const QByteArray path =
-            (QCoreApplication::applicationDirPath() + QStringLiteral("/libZB7730.so")).toLocal8Bit();
+            (QCoreApplication::applicationDirPath() + QStringLiteral("/libZB7730.so"))
+                .toLocal8Bit();
         library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!library)
             throw std::runtime_error(dlerror());

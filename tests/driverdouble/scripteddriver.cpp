@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Script {
     std::int32_t openResult = 1;
@@ -97,9 +98,8 @@ std::int32_t scriptedConversion(std::int32_t channel, std::int16_t gain)
         return script.adResults[static_cast<size_t>(index) % script.adResults.size()];
     if (script.fixedAD)
         return script.adResult;
-    return static_cast<std::int32_t>(0x7ABC0000u |
-                                     static_cast<std::uint32_t>(channel * 100 + gain * 10 +
-                                                                pass % 10));
+    return static_cast<std::int32_t>(
+        0x7ABC0000u | static_cast<std::uint32_t>(channel * 100 + gain * 10 + pass % 10));
 }
 
 } // namespace
@@ -156,7 +156,10 @@ ZB7730_EXPORT void ZB7730Double_SetADResults(const std::int32_t *results, int co
     script.adResults.assign(results, results + (count > 0 ? count : 0));
 }
 
-ZB7730_EXPORT int ZB7730Double_CallCount() { return static_cast<int>(calls.size()); }
+ZB7730_EXPORT int ZB7730Double_CallCount()
+{
+    return static_cast<int>(calls.size());
+}
 
 ZB7730_EXPORT bool ZB7730Double_Call(int index, ZB7730DoubleCall *call)
 {
