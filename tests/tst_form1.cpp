@@ -63,6 +63,7 @@ private slots:
     void loadLeavesTheTimerOffAndNoGainChosen();
     void startArmsTheTimerAndLocksStartAndExit();
     void eachTickReadsAll32ChannelsOnce();
+    void aLongReadingShowsItsBeginning();
     void chosenGainReachesEveryCallOfTheNextPass();
     void stopEmptiesTheBoxesInChannelOrderAndKeepsTheSamples();
     void stopWhileIdleOnlyEmptiesTheBoxes();
@@ -151,6 +152,23 @@ void TestForm1::eachTickReadsAll32ChannelsOnce()
 
     panel.tick();
     QCOMPARE(driver->calls("ZB7730_AD").size(), 64);
+}
+
+void TestForm1::aLongReadingShowsItsBeginning()
+{
+    Form1 form;
+    Panel panel(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    driver->setADResults({-1});
+    QTest::mouseClick(panel.start, Qt::LeftButton);
+    panel.tick();
+
+    for (QLineEdit *box : panel.boxes) {
+        QCOMPARE(box->text(), QStringLiteral("9997.55859375"));
+        QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) > box->width());
+        QCOMPARE(box->cursorPosition(), 0);
+    }
 }
 
 void TestForm1::chosenGainReachesEveryCallOfTheNextPass()

@@ -96,7 +96,12 @@ void Form1::RunAcquisitionPass()
     acquisition::RunAcquisitionPass(
         [this](int channel) { return board::ZB7730_AD(BoardHandle, channel, GainCode); },
         SampleTable,
-        [this](int channel, const QString &text) { ReadoutBoxes[channel]->setText(text); });
+        [this](int channel, const QString &text) {
+            QLineEdit *box = ReadoutBoxes[channel];
+            box->setText(text);
+            // A reading wider than its box shows its leading digits, not its last ones.
+            box->setCursorPosition(0);
+        });
 }
 
 void Form1::closeEvent(QCloseEvent *event)
