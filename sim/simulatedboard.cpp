@@ -50,7 +50,7 @@ constexpr Input Inputs[32] = {
     {Kind::Ramp,   1250, 1250, 20}, {Kind::Ramp,   1250, 1250, 60},
     {Kind::Noisy,  3300,   40,  0}, {Kind::Noisy,  1500,   15,  0},
     {Kind::Noisy,   800,  120,  0}, {Kind::Noisy,  6000,   60,  0},
-    {Kind::Noisy,   100,   80,  0}, {Kind::Floating, 5000, 300, 0},
+    {Kind::Noisy,   300,   80,  0}, {Kind::Floating, 5000, 300, 0},
 };
 // clang-format on
 
