@@ -260,12 +260,21 @@ Form1Controls buildForm1(QWidget &form)
     return controls;
 }
 
+QVector<QLine> frameLines()
+{
+    QVector<QLine> lines;
+    for (const FrameLine &line : FrameLines)
+        lines.append(QLine(twipsToPixels(line.x1), twipsToPixels(line.y1), twipsToPixels(line.x2),
+                           twipsToPixels(line.y2)));
+    return lines;
+}
+
 void paintFrameLines(QPainter &painter)
 {
-    painter.setPen(QPen(resolveColour(WindowText), 0));
-    for (const FrameLine &line : FrameLines)
-        painter.drawLine(twipsToPixels(line.x1), twipsToPixels(line.y1), twipsToPixels(line.x2),
-                         twipsToPixels(line.y2));
+    // One logical pixel wide, so the lines scale with the controls; parts above the client area
+    // are clipped.
+    painter.setPen(QPen(resolveColour(WindowText), 1));
+    painter.drawLines(frameLines());
 }
 
 } // namespace ui

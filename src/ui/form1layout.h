@@ -4,7 +4,9 @@
 
 #include "acquisitionpass.h"
 
+#include <QLine>
 #include <QRect>
+#include <QVector>
 
 #include <array>
 
@@ -52,7 +54,10 @@ struct Form1Controls {
 // object names and focus order.
 Form1Controls buildForm1(QWidget &form);
 
-// Draws the nineteen frame lines onto the window's background.
+// The nineteen frame lines, Line1 to Line19, in pixels of the client area.
+QVector<QLine> frameLines();
+
+// Draws the frame lines onto the window's background.
 void paintFrameLines(QPainter &painter);
 
 } // namespace ui
