@@ -275,6 +275,22 @@ class Panel:
         ids = found.stdout.split()
         return ids[0] if ids else None
 
+    def capture(self, frame=False):
+        """The window as the X server shows it: (width, height, RGB bytes), or a PNG with
+        `frame`, title bar and border included."""
+        window = wait_for(self.window_id, what="the panel's X window")
+        if frame:
+            return subprocess.run(["import", "-frame", "-window", window, "png:-"],
+                                  env=self.session.env, capture_output=True, check=True).stdout
+        geometry = subprocess.run(["xwininfo", "-id", window], env=self.session.env,
+                                  capture_output=True, text=True, check=True).stdout
+        size = {line.split(":")[0].strip(): line.split(":")[1].strip()
+                for line in geometry.splitlines() if ":" in line}
+        width, height = int(size["Width"]), int(size["Height"])
+        raw = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"],
+                             env=self.session.env, capture_output=True, check=True).stdout
+        return width, height, raw
+
     def close_box(self):
         """Asks the window manager to close the window, as its close box does."""
         window = wait_for(self.window_id, what="the panel's X window")

@@ -1,0 +1,103 @@
+"""The panel's window as it shows on a real X server at 96 dots per inch."""
+
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import BOX_CAPTIONS, Panel, Session, wait_for  # noqa: E402
+
+EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
+DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
+
+LIGHT_GREEN = (0xC0, 0xFF, 0xC0)
+BACKGROUND = (0xD4, 0xD0, 0xC8)  # system colour 19 as the non-Windows scheme gives it
+LINE = (0, 0, 0)  # system colour 8
+session = None
+
+
+def setUpModule():
+    global session
+    session = Session()
+
+
+def tearDownModule():
+    session.close()
+
+
+class Picture:
+    def __init__(self, width, height, raw):
+        self.width, self.height, self.raw = width, height, raw
+
+    def __call__(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return tuple(self.raw[offset:offset + 3])
+
+
+class WindowLookTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.panel = Panel(session, EXECUTABLE, driver=DOUBLE)
+        cls.window = cls.panel.window()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.panel.stop()
+
+    def origin(self):
+        extents = self.window.queryComponent().getExtents(session.atspi.DESKTOP_COORDS)
+        return extents.x, extents.y, extents.width, extents.height
+
+    def rect_of(self, accessible):
+        x0, y0, _, _ = self.origin()
+        extents = accessible.queryComponent().getExtents(session.atspi.DESKTOP_COORDS)
+        return extents.x - x0, extents.y - y0, extents.width, extents.height
+
+    def test_1_window_and_controls_sit_where_drawn(self):
+        self.assertEqual(self.origin(), (211, 30, 628, 700))
+        box_lefts = [40, 97, 154, 211, 269, 326, 383, 440]
+        for channel, caption in enumerate(BOX_CAPTIONS):
+            box = self.panel.control("text", caption)
+            self.assertEqual(self.rect_of(box),
+                             (box_lefts[channel % 8], 80 + 48 * (channel // 8), 41, 19), caption)
+        for caption, rect in (("开始", (144, 384, 89, 25)), ("停止", (384, 384, 73, 25)),
+                              ("退出", (248, 664, 105, 25))):
+            self.assertEqual(self.rect_of(self.panel.control("push button", caption)), rect)
+
+    def test_1_focus_starts_in_channel_two(self):
+        box = self.panel.control("text", "通道02")
+        self.assertTrue(box.getState().contains(session.atspi.STATE_FOCUSED))
+
+    def test_2_colours_lines_and_overlaps(self):
+        picture = Picture(*self.panel.capture())
+        self.assertEqual((picture.width, picture.height), (628, 700))
+        self.assertEqual(picture(60, 89), LIGHT_GREEN)  # inside channel 0's box
+        self.assertEqual(picture(300, 300), BACKGROUND)
+        self.assertEqual(picture(300, 8), LINE)  # Line3
+        self.assertEqual(picture(300, 264), LINE)  # Line2 and Line17
+        self.assertEqual(picture(16, 300), LINE)  # Line18
+        # Line1, Line13 and Line14 show a stub above Line3, from the client area's top edge.
+        for x in (16, 608, 520):
+            for y in range(0, 8):
+                self.assertEqual(picture(x, y), LINE, (x, y))
+        # Each box covers the lowest pixel row of its caption.
+        self.assertEqual(picture(60, 79), BACKGROUND)
+        self.assertNotEqual(picture(60, 80), BACKGROUND)
+
+    def test_3_maximised_the_layout_stays_top_left(self):
+        before = {c: self.rect_of(self.panel.control("text", c)) for c in BOX_CAPTIONS}
+        window = self.panel.window_id()
+        subprocess.run(["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"],
+                       env=session.env, check=True)
+        wait_for(lambda: self.origin()[2] > 1000, what="the window to be maximised")
+        picture = wait_for(lambda: (lambda p: p if p.width > 1000 and p(1100, 800) == BACKGROUND
+                                    else None)(Picture(*self.panel.capture())),
+                           what="the maximised window to be drawn")
+        self.assertEqual(picture(60, 89), LIGHT_GREEN)
+        self.assertEqual({c: self.rect_of(self.panel.control("text", c)) for c in BOX_CAPTIONS},
+                         before)
+
+
+if __name__ == "__main__":
+    unittest.main()
