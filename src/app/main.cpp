@@ -1,5 +1,6 @@
 #include "boarddriver.h"
 #include "module1.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     board::setDriverFailureHandler(ShowDriverFailure);
+    CloseWindowsOnTerminationSignals();
 
     Main();
 

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -88,6 +89,11 @@ void Form1::Form_Unload()
 
 void Form1::Timer1_Timer()
 {
+    // A tick yields to the user: a Stop, a close or a gain that came in while the last pass ran
+    // is handled before the next pass starts, and a Stop or close means no further pass.
+    QCoreApplication::processEvents();
+    if (!Timer1->isActive())
+        return;
     RunAcquisitionPass();
 }
 

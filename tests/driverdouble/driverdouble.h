@@ -28,6 +28,8 @@ using ZB7730Double_ResetFn = void (*)();
 using ZB7730Double_SetOpenFn = void (*)(std::int32_t result, std::int32_t handle);
 // Results of successive ZB7730_AD calls, repeated cyclically; count 0 restores the default.
 using ZB7730Double_SetADResultsFn = void (*)(const std::int32_t *results, int count);
+// Whether calls are kept for ZB7730Double_Call (they are after a reset); long runs turn it off.
+using ZB7730Double_SetRecordingFn = void (*)(bool recording);
 using ZB7730Double_CallCountFn = int (*)();
 // Copies call `index` (0 = first) into `call`; false if there is no such call.
 using ZB7730Double_CallFn = bool (*)(int index, ZB7730DoubleCall *call);

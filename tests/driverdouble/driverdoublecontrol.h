@@ -27,6 +27,7 @@ public:
         reset = symbol<ZB7730Double_ResetFn>("ZB7730Double_Reset");
         setOpen = symbol<ZB7730Double_SetOpenFn>("ZB7730Double_SetOpen");
         setADResultsFn = symbol<ZB7730Double_SetADResultsFn>("ZB7730Double_SetADResults");
+        setRecording = symbol<ZB7730Double_SetRecordingFn>("ZB7730Double_SetRecording");
         callCount = symbol<ZB7730Double_CallCountFn>("ZB7730Double_CallCount");
         callAt = symbol<ZB7730Double_CallFn>("ZB7730Double_Call");
     }
@@ -36,6 +37,7 @@ public:
 
     ZB7730Double_ResetFn reset = nullptr;
     ZB7730Double_SetOpenFn setOpen = nullptr;
+    ZB7730Double_SetRecordingFn setRecording = nullptr;
     ZB7730Double_CallCountFn callCount = nullptr;
 
     void setADResults(const QVector<std::int32_t> &results)

@@ -28,6 +28,7 @@ struct Script {
 Script script;
 bool scriptRead = false;
 std::vector<ZB7730DoubleCall> calls;
+bool recording = true;
 long adCalls = 0;
 
 std::int32_t numberFromEnvironment(const char *name, std::int32_t fallback)
@@ -76,7 +77,8 @@ void record(const char *entryPoint, std::int32_t a, std::int32_t b, std::int32_t
     call.monotonicNanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                     std::chrono::steady_clock::now().time_since_epoch())
                                     .count();
-    calls.push_back(call);
+    if (recording)
+        calls.push_back(call);
 
     if (script.logPath.empty())
         return;
@@ -139,6 +141,7 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Close(std::int32_t handle)
 ZB7730_EXPORT void ZB7730Double_Reset()
 {
     calls.clear();
+    recording = true;
     adCalls = 0;
     readScript();
 }
@@ -154,6 +157,11 @@ ZB7730_EXPORT void ZB7730Double_SetADResults(const std::int32_t *results, int co
 {
     currentScript();
     script.adResults.assign(results, results + (count > 0 ? count : 0));
+}
+
+ZB7730_EXPORT void ZB7730Double_SetRecording(bool on)
+{
+    recording = on;
 }
 
 ZB7730_EXPORT int ZB7730Double_CallCount()

@@ -52,6 +52,19 @@ class SimulatedBoardTest(unittest.TestCase):
         panel.session.xdotool("key", "Return")
         self.assertEqual(panel.wait_exit(), 0)
 
+    def test_malformed_settings_are_reported_and_defaults_used(self):
+        for name, value in (("ZB7730_SIM_NO_BOARD", "yes"), ("ZB7730_SIM_NO_BOARD", ""),
+                            ("ZB7730_SIM_CONVERSION_US", "5ms"),
+                            ("ZB7730_SIM_CONVERSION_US", "-1"),
+                            ("ZB7730_SIM_CONVERSION_US", "99999999999999999999")):
+            with self.subTest(name=name, value=value):
+                panel = self.start_panel(env={name: value})
+                panel.click(panel.control("push button", "开始"))
+                wait_for(lambda: all(panel.box_texts()), what="readings on the defaults")
+                panel.close_box()
+                self.assertEqual(panel.wait_exit(), 0)
+                self.assertIn("ignoring %s=\"%s\"" % (name, value), panel.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,0 +1,183 @@
+"""The real panel when things go wrong: slow and broken drivers, signals, click storms, typing."""
+
+import os
+import signal
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import BOX_CAPTIONS, Panel, Session, wait_for  # noqa: E402
+
+EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
+DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
+WITHOUT_CLOSE = os.environ["TORVA_DRIVER_WITHOUT_CLOSE"]
+NOT_A_LIBRARY = os.environ["TORVA_DRIVER_NOT_A_LIBRARY"]
+session = None
+
+
+def setUpModule():
+    global session
+    session = Session()
+
+
+def tearDownModule():
+    session.close()
+
+
+def passes(panel):
+    """The driver's conversions, 32 to a pass: [(start time, end time, [gain codes])]."""
+    conversions = [call for call in panel.calls() if call[1] == "ZB7730_AD"]
+    return [(conversions[i][0], conversions[i + 31][0], [c[2][2] for c in conversions[i:i + 32]])
+            for i in range(0, len(conversions) - 31, 32)]
+
+
+class FaultTest(unittest.TestCase):
+    def start_panel(self, **arguments):
+        arguments.setdefault("driver", DOUBLE)
+        panel = Panel(session, EXECUTABLE, **arguments)
+        self.addCleanup(panel.stop)
+        return panel
+
+    def point(self, accessible):
+        extents = accessible.queryComponent().getExtents(session.atspi.DESKTOP_COORDS)
+        return str(extents.x + extents.width // 2), str(extents.y + extents.height // 2)
+
+    def assert_closed_once_and_ended(self, panel, status=0):
+        self.assertEqual(panel.wait_exit(), status, panel.stderr)
+        entries = panel.entries()
+        self.assertEqual(entries.count("ZB7730_Close"), 1)
+        self.assertEqual(entries[-1], "ZB7730_Close")
+        self.assertEqual(entries.count("ZB7730_AD") % 32, 0, "a pass was cut short")
+
+    def test_slow_driver_passes_follow_without_bursts_and_stop_ends_them(self):
+        panel = self.start_panel(script={"AD_DELAY_MS": 50})  # a pass takes 1.6 s
+        stop = self.point(panel.control("push button", "停止"))
+        panel.click(panel.control("push button", "开始"))
+        wait_for(lambda: len(passes(panel)) >= 3, timeout=10, what="three slow passes")
+        done = passes(panel)
+        for earlier, later in zip(done, done[1:]):
+            # One waiting tick at most: the next pass follows at once, and never two at once.
+            self.assertGreater(later[0], earlier[1])
+            self.assertLess(later[0] - earlier[1], 0.5)
+        # Stop, pressed while a pass runs, takes effect as that pass ends.
+        count = len([e for e in panel.entries() if e == "ZB7730_AD"])
+        wait_for(lambda: len([e for e in panel.entries() if e == "ZB7730_AD"]) > count + 2,
+                 what="a pass under way")
+        session.xdotool("mousemove", *stop, "click", "1")
+        start = panel.control("push button", "开始")
+        wait_for(lambda: panel.enabled(start), what="Stop to take effect")
+        after_stop = len(passes(panel))
+        end = time.monotonic() + 2.5
+        while time.monotonic() < end:
+            self.assertEqual(len(passes(panel)), after_stop)
+            time.sleep(0.1)
+        panel.close_box()
+        self.assert_closed_once_and_ended(panel)
+
+    def test_close_box_during_a_slow_pass_closes_after_it(self):
+        panel = self.start_panel(script={"AD_DELAY_MS": 50})
+        panel.click(panel.control("push button", "开始"))
+        wait_for(lambda: panel.entries().count("ZB7730_AD") >= 5, what="a pass under way")
+        panel.close_box()
+        self.assert_closed_once_and_ended(panel)
+        self.assertEqual(panel.entries().count("ZB7730_AD"), 32)
+
+    def test_termination_signals_close_the_board_like_the_close_box(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            for acquiring in (False, True):
+                with self.subTest(signal=number.name, acquiring=acquiring):
+                    panel = self.start_panel()
+                    start = panel.control("push button", "开始")
+                    if acquiring:
+                        panel.click(start)
+                        wait_for(lambda: panel.entries().count("ZB7730_AD") >= 32,
+                                 what="the first pass")
+                    panel.process.send_signal(number)
+                    self.assert_closed_once_and_ended(panel)
+
+    def test_broken_drivers_are_reported(self):
+        cases = (
+            ("not a shared library", NOT_A_LIBRARY, "libZB7730.so"),
+            ("no ZB7730_Close", WITHOUT_CLOSE, "ZB7730_Close"),
+        )
+        for name, driver, named in cases:
+            with self.subTest(name):
+                panel = self.start_panel(driver=driver)
+                if driver == WITHOUT_CLOSE:
+                    # Open and AD work; the missing entry point shows when the board is closed.
+                    panel.click(panel.control("push button", "开始"))
+                    wait_for(lambda: all(panel.box_texts()), what="readings")
+                    panel.close_box()
+                box = panel.message_box()
+                self.assertTrue(any(named in text for text in panel.texts_in(box)),
+                                panel.texts_in(box))
+                panel.click(panel.buttons_in(box)[0])
+                self.assertEqual(panel.wait_exit(), 1)
+                self.assertIn(named, panel.stderr)
+
+    def test_a_storm_of_start_and_stop_reads_nothing(self):
+        panel = self.start_panel()
+        start = self.point(panel.control("push button", "开始"))
+        stop = self.point(panel.control("push button", "停止"))
+        storm = []
+        for _ in range(1000):
+            storm += ["mousemove", *start, "click", "--delay", "0", "1",
+                      "mousemove", *stop, "click", "--delay", "0", "1"]
+        session.xdotool(*storm)
+        start_button = panel.control("push button", "开始")
+        wait_for(lambda: panel.enabled(start_button), what="the storm to pass")
+        end = time.monotonic() + 1.5
+        while time.monotonic() < end:
+            self.assertNotIn("ZB7730_AD", panel.entries())
+            time.sleep(0.05)
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        self.assertEqual(panel.entries(), ["ZB7730_Open", "ZB7730_Close"])
+
+    def test_typed_text_is_replaced_and_never_reaches_the_driver(self):
+        for replaced_by in ("a pass", "Stop"):
+            with self.subTest(replaced_by=replaced_by):
+                panel = self.start_panel()
+                box = panel.control("text", BOX_CAPTIONS[5])
+                panel.click(box)
+                session.xdotool("type", "--delay", "20", "12345")
+                wait_for(lambda: box.queryText().getText(0, -1) == "12345", what="the typing")
+                if replaced_by == "a pass":
+                    panel.click(panel.control("push button", "开始"))
+                    wait_for(lambda: box.queryText().getText(0, -1) not in ("", "12345"),
+                             what="a pass to replace the typing")
+                else:
+                    panel.click(panel.control("push button", "停止"))
+                    wait_for(lambda: box.queryText().getText(0, -1) == "", what="Stop")
+                panel.close_box()
+                self.assertEqual(panel.wait_exit(), 0)
+                for call in panel.calls():
+                    if call[1] == "ZB7730_AD":
+                        self.assertEqual(call[2][2], 0)
+
+    def test_a_storm_of_gain_changes_never_mixes_gains_within_a_pass(self):
+        panel = self.start_panel(script={"AD_DELAY_MS": 3})  # a pass takes about 0.1 s
+        gain = panel.control("combo box", "增益选择")
+        panel.click(panel.control("push button", "开始"))
+        panel.click(gain)  # opens the list
+        session.xdotool("key", "Escape")
+        # Gain 8 and gain 1 by turns, a change every 10 ms, for about 40 passes; each burst ends
+        # on the other gain, so that passes see both.
+        end = time.monotonic() + 4
+        bursts = (["End", "Home"] * 10 + ["End"], ["Home", "End"] * 10 + ["Home"])
+        while time.monotonic() < end:
+            for burst in bursts:
+                session.xdotool("key", "--delay", "10", *burst)
+        wait_for(lambda: len(passes(panel)) >= 3, what="passes")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        done = passes(panel)
+        self.assertGreaterEqual(len(done), 3)
+        for _, _, gains in done:
+            self.assertEqual(len(set(gains)), 1, gains)
+        self.assertGreater(len({gains[0] for _, _, gains in done}), 1, "the gain never changed")
+
+
+if __name__ == "__main__":
+    unittest.main()
