@@ -19,6 +19,20 @@ constexpr double CodesPerSpan = 4096.0;
 // Digits of the standard double-to-text conversion; a reading needs at most 12.
 constexpr int SignificantDigits = 15;
 
+// The user's decimal separator, looked up again only when the locale changes: asking the locale
+// for it costs as much as the rest of a conversion.
+const QString &decimalSeparator()
+{
+    thread_local QLocale cachedLocale = QLocale::c();
+    thread_local QString cachedSeparator = QStringLiteral(".");
+    const QLocale current;
+    if (current != cachedLocale) {
+        cachedLocale = current;
+        cachedSeparator = current.decimalPoint();
+    }
+    return cachedSeparator;
+}
+
 } // namespace
 
 QString FormatReadout(double sample)
@@ -29,12 +43,12 @@ QString FormatReadout(double sample)
     const double millivolts = product / CodesPerSpan;
 
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, millivolts,
-                                   std::chars_format::general, SignificantDigits)
-                         .ptr;
+    const char *const end = std::to_chars(digits, digits + sizeof digits, millivolts,
+                                          std::chars_format::general, SignificantDigits)
+                                .ptr;
     QString text = QString::fromLatin1(digits, static_cast<int>(end - digits));
 
-    const QString separator = QLocale().decimalPoint();
+    const QString &separator = decimalSeparator();
     if (separator != QLatin1String("."))
         text.replace(QLatin1Char('.'), separator);
     return text;

@@ -1,0 +1,116 @@
+// In-process figures, each beside the floor it is measured against.
+
+#include "acquisitionpass.h"
+#include "sampleconversion.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+
+std::array<double, 4096> allMillivolts()
+{
+    std::array<double, 4096> values{};
+    for (int code = 0; code < 4096; ++code)
+        values[code] = code * 10000 / 4096.0;
+    return values;
+}
+
+// FormatReadout over all 4096 masked codes; items = conversions.
+void conversion_FormatReadout(benchmark::State &state)
+{
+    for (auto _ : state)
+        for (int code = 0; code < 4096; ++code)
+            benchmark::DoNotOptimize(FormatReadout(code));
+    state.SetItemsProcessed(state.iterations() * 4096);
+}
+BENCHMARK(conversion_FormatReadout);
+
+// The floor: std::to_chars of the same 4096 readings.
+void conversion_to_chars(benchmark::State &state)
+{
+    const auto values = allMillivolts();
+    char text[32];
+    for (auto _ : state)
+        for (double value : values) {
+            auto result =
+                std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+            benchmark::DoNotOptimize(result.ptr);
+        }
+    state.SetItemsProcessed(state.iterations() * 4096);
+}
+BENCHMARK(conversion_to_chars);
+
+struct Boxes {
+    Boxes()
+    {
+        for (auto &box : boxes)
+            box = new QLineEdit(&window);
+        window.show();
+    }
+    QWidget window;
+    std::array<QLineEdit *, acquisition::ChannelCount> boxes{};
+};
+
+std::unique_ptr<Boxes> boxes;
+
+// One pass with a driver that costs nothing and boxes that take no text: the pass's own work.
+void pass_own_work(benchmark::State &state)
+{
+    acquisition::ChannelSamples samples{};
+    std::int16_t code = 0;
+    for (auto _ : state)
+        acquisition::RunAcquisitionPass(
+            [&](int) { return code++; }, samples,
+            [](int, const QString &text) { benchmark::DoNotOptimize(text.constData()); });
+}
+BENCHMARK(pass_own_work);
+
+// One whole pass into 32 real boxes.
+void pass_with_boxes(benchmark::State &state)
+{
+    acquisition::ChannelSamples samples{};
+    std::int16_t code = 0;
+    for (auto _ : state)
+        acquisition::RunAcquisitionPass([&](int) { return code++; }, samples,
+                                        [&](int channel, const QString &text) {
+                                            boxes->boxes[channel]->setText(text);
+                                            boxes->boxes[channel]->setCursorPosition(0);
+                                        });
+}
+BENCHMARK(pass_with_boxes);
+
+// The floor for a pass: 32 bare setText calls with prepared texts.
+void pass_bare_setText(benchmark::State &state)
+{
+    std::array<QString, 2> texts = {QStringLiteral("1000.9765625"), QStringLiteral("5000")};
+    int turn = 0;
+    for (auto _ : state) {
+        for (QLineEdit *box : boxes->boxes)
+            box->setText(texts[turn]);
+        turn ^= 1;
+    }
+}
+BENCHMARK(pass_bare_setText);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    boxes = std::make_unique<Boxes>();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    boxes.reset();
+    return 0;
+}

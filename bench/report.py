@@ -1,0 +1,48 @@
+"""Prints the benchmark table: each figure beside the reference measured in the same run."""
+
+import json
+import sys
+
+
+def main(inprocess_json, wholeprogram_json):
+    with open(inprocess_json) as source:
+        runs = {b["name"]: b for b in json.load(source)["benchmarks"]}
+    with open(wholeprogram_json) as source:
+        whole = json.load(source)
+
+    # Each conversion run turns all 4096 codes into text; times are in nanoseconds.
+    conversion = runs["conversion_FormatReadout"]["real_time"] / 4096
+    floor = runs["conversion_to_chars"]["real_time"] / 4096
+    own = runs["pass_own_work"]["real_time"]
+    with_boxes = runs["pass_with_boxes"]["real_time"]
+    bare = runs["pass_bare_setText"]["real_time"]
+    rows = [
+        ("FormatReadout per call (ns) vs std::to_chars", conversion, floor, 2.0),
+        ("pass, own work beyond the driver (ns) vs 32 bare setText", own, bare, 1.2),
+        ("pass into 32 boxes (ns) vs 32 bare setText", with_boxes, bare, None),
+    ]
+    rows += [tuple(row) for row in whole]
+
+    print("| Figure | Measured | Reference | Ratio | Target |")
+    print("|---|---:|---:|---:|---|")
+    for name, value, reference, ratio_limit in rows:
+        ratio = value / reference if reference else float("nan")
+        if ratio_limit is not None:
+            target = "ratio <= %.1f" % ratio_limit
+            met = ratio <= ratio_limit
+        elif "first pass" in name:
+            target, met = "1000 +- 5", abs(value - reference) <= 5
+        elif "CPU" in name:
+            target, met = "< 0.2", value < reference
+        elif "60th" in name:
+            target, met = "within +-5", abs(value) <= reference
+        elif "boxes" in name:
+            target, met = "(for scale)", True
+        else:
+            target, met = "<= %g" % reference, value <= reference
+        print("| %s | %.3f | %.3f | %.3f | %s %s |" % (name, value, reference, ratio, target,
+                                                     "met" if met else "MISSED"))
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:3])
