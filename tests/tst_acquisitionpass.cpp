@@ -1,6 +1,7 @@
 #include "acquisitionpass.h"
 
 #include <QStringList>
+#include <QVector>
 #include <QtTest>
 
 using acquisition::ChannelCount;
@@ -42,7 +43,7 @@ void TestAcquisitionPass::readsAndShowsEachChannelBeforeTheNext()
 void TestAcquisitionPass::storesTheSignedRawCode()
 {
     ChannelSamples samples{};
-    QStringList texts(ChannelCount);
+    QVector<QString> texts(ChannelCount);
     const std::int16_t codes[] = {-1, 4096, -32768, 32767};
     acquisition::RunAcquisitionPass(
         [&](int channel) { return codes[channel % 4]; }, samples,
@@ -62,7 +63,7 @@ void TestAcquisitionPass::overwritesEveryEntryAndBox()
 {
     ChannelSamples samples;
     samples.fill(1234);
-    QStringList texts(ChannelCount, QStringLiteral("typed by hand"));
+    QVector<QString> texts(ChannelCount, QStringLiteral("typed by hand"));
     acquisition::RunAcquisitionPass(
         [](int) { return std::int16_t(2048); }, samples,
         [&](int channel, const QString &text) { texts[channel] = text; });
