@@ -76,14 +76,16 @@ def main(executable, double, simulated, minimal):
                      statistics.median(r[1] for r in minimal_runs), 1.2))
 
         # The tick on the driver double, and CPU use on the simulated board, side by side.
-        ticking = Panel(session, executable, driver=double)
+        # Both windows open at the same place: each is started while it is the one on top.
         idle = Panel(session, executable, driver=simulated)
+        ticking = None
         try:
-            start = ticking.control("push button", "开始")
             idle.click(idle.control("push button", "开始"))
+            wait_for(lambda: all(idle.box_texts()), what="readings on the simulated board")
+            ticking = Panel(session, executable, driver=double)
+            start = ticking.control("push button", "开始")
             ticking.click(start)
             clicked = time.monotonic()
-            wait_for(lambda: all(idle.box_texts()), what="readings on the simulated board")
             cpu_before, wall_before = cpu_seconds(idle.process.pid), time.monotonic()
             wait_for(lambda: ticking.entries().count("ZB7730_AD") >= 32 * TICKS,
                      timeout=TICKS + 10, interval=0.2, what="%d passes" % TICKS)
@@ -92,7 +94,8 @@ def main(executable, double, simulated, minimal):
             conversions = [c for c in ticking.calls() if c[1] == "ZB7730_AD"]
             pass_starts = [conversions[i][0] for i in range(0, 32 * TICKS, 32)]
         finally:
-            ticking.stop()
+            if ticking:
+                ticking.stop()
             idle.stop()
         periods = [b - a for a, b in zip(pass_starts, pass_starts[1:])]
         deviations = [abs(p - 1.0) * 1000 for p in periods]

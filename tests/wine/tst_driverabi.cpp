@@ -1,0 +1,154 @@
+// The driver interface against a real 32-bit __stdcall ZB7730.dll, run under Wine: the entry
+// points are found by their bare names, arguments arrive in order with their sizes, the handle
+// comes back by reference, every call leaves the stack as it found it, upper result bits are
+// ignored, and a copy of the library in the current directory is never loaded.
+
+#include "boarddriver.h"
+#include "boardhandle.h"
+#include "driverdouble.h"
+#include "driverlibrary.h"
+#include "zb7730abi.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+int passed = 0;
+int failed = 0;
+
+void check(bool condition, const char *what)
+{
+    std::printf("%s: %s\n", condition ? "PASS" : "FAIL", what);
+    ++(condition ? passed : failed);
+}
+
+template <typename Function> Function exported(HMODULE module, const char *name)
+{
+    FARPROC address = GetProcAddress(module, name);
+    Function function = nullptr;
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
+
+// Calls `function` with `Arguments` 32-bit stack arguments, pushed right to left as __stdcall
+// wants, all from registers, and reports how far the stack pointer moved over the call: 0 when the
+// callee popped exactly what was pushed.
+template <int Arguments>
+std::int32_t callMeasuringStack(void *function, std::int32_t a, std::int32_t b, std::int32_t c,
+                                std::int32_t *stackMoved)
+{
+    std::int32_t result;
+    std::int32_t moved;
+    if constexpr (Arguments == 3)
+        asm volatile("movl %%esp, %%esi\n\tpushl %%ecx\n\tpushl %%eax\n\tpushl %%ebx\n\t"
+                     "call *%%edi\n\tmovl %%esp, %%ecx\n\tsubl %%esi, %%ecx\n\tmovl %%esi, %%esp"
+                     : "=a"(result), "=c"(moved)
+                     : "D"(function), "b"(a), "a"(b), "c"(c)
+                     : "esi", "edx", "memory", "cc");
+    else if constexpr (Arguments == 2)
+        asm volatile("movl %%esp, %%esi\n\tpushl %%eax\n\tpushl %%ebx\n\t"
+                     "call *%%edi\n\tmovl %%esp, %%ecx\n\tsubl %%esi, %%ecx\n\tmovl %%esi, %%esp"
+                     : "=a"(result), "=c"(moved)
+                     : "D"(function), "b"(a), "a"(b)
+                     : "esi", "edx", "memory", "cc");
+    else
+        asm volatile("movl %%esp, %%esi\n\tpushl %%ebx\n\t"
+                     "call *%%edi\n\tmovl %%esp, %%ecx\n\tsubl %%esi, %%ecx\n\tmovl %%esi, %%esp"
+                     : "=a"(result), "=c"(moved)
+                     : "D"(function), "b"(a)
+                     : "esi", "edx", "memory", "cc");
+    (void)b;
+    (void)c;
+    *stackMoved = moved;
+    return result;
+}
+
+std::string directoryOf(const std::string &path)
+{
+    return path.substr(0, path.find_last_of("\\/"));
+}
+
+} // namespace
+
+int main()
+{
+    char exePath[MAX_PATH];
+    GetModuleFileNameA(nullptr, exePath, MAX_PATH);
+    const std::string here = directoryOf(exePath);
+
+    // Through the program's own calls: the library beside the executable.
+    BoardHandle = 0;
+    const std::int16_t opened = board::ZB7730_Open(BoardHandle, 0);
+    check(opened == 1, "ZB7730_Open found beside the executable and reports the board");
+    check(BoardHandle == 0x2A5820, "the handle comes back through the reference");
+
+    HMODULE driver = GetModuleHandleA("ZB7730.dll");
+    check(driver != nullptr, "ZB7730.dll is the module that was loaded");
+    auto reset = exported<ZB7730Double_ResetFn>(driver, "ZB7730Double_Reset");
+    auto setAD = exported<ZB7730Double_SetADResultsFn>(driver, "ZB7730Double_SetADResults");
+    auto callAt = exported<ZB7730Double_CallFn>(driver, "ZB7730Double_Call");
+    auto count = exported<ZB7730Double_CallCountFn>(driver, "ZB7730Double_CallCount");
+    check(reset && setAD && callAt && count, "the double's controls are exported");
+    check(GetProcAddress(driver, "ZB7730_AD") && !GetProcAddress(driver, "ZB7730_AD@12"),
+          "entry points are exported by their bare names");
+
+    reset();
+    const std::int32_t results[] = {0x7ABC0FFF, 0x1234FFFF};
+    setAD(results, 2);
+    check(board::ZB7730_AD(0x11223344, 31, -2) == 4095, "upper result bits are ignored");
+    check(board::ZB7730_AD(0x11223344, 7, 3) == -1, "the low 16 bits are sign-extended");
+    ZB7730DoubleCall call{};
+    callAt(0, &call);
+    check(call.arguments[0] == 0x11223344 && call.arguments[1] == 31 && call.arguments[2] == -2,
+          "handle, channel and gain arrive in that order with their values");
+    board::ZB7730_Close(0x11223344);
+    callAt(2, &call);
+    check(std::strcmp(call.entryPoint, "ZB7730_Close") == 0 && call.arguments[0] == 0x11223344,
+          "ZB7730_Close gets the handle");
+
+    // Straight calls with the stack pointer watched. The gain's slot carries junk above its
+    // 16 bits, which the driver must not see.
+    std::int32_t moved = -1;
+    std::int32_t handle = 0;
+    callMeasuringStack<2>(reinterpret_cast<void *>(GetProcAddress(driver, "ZB7730_Open")),
+                          reinterpret_cast<std::int32_t>(&handle), 0, 0, &moved);
+    check(moved == 0, "ZB7730_Open leaves the stack balanced");
+    callMeasuringStack<3>(reinterpret_cast<void *>(GetProcAddress(driver, "ZB7730_AD")), 5, 9,
+                          static_cast<std::int32_t>(0xABCD0002), &moved);
+    check(moved == 0, "ZB7730_AD leaves the stack balanced");
+    callAt(count() - 1, &call);
+    check(call.arguments[0] == 5 && call.arguments[1] == 9 && call.arguments[2] == 2,
+          "the gain is read as 16 bits");
+    callMeasuringStack<1>(reinterpret_cast<void *>(GetProcAddress(driver, "ZB7730_Close")), 5, 0, 0,
+                          &moved);
+    check(moved == 0, "ZB7730_Close leaves the stack balanced");
+
+    // The measure itself: a cdecl function leaves its argument for the caller to pop.
+    callMeasuringStack<1>(reinterpret_cast<void *>(GetProcAddress(driver, "ZB7730Double_Reset")), 0,
+                          0, 0, &moved);
+    check(moved == 4, "the measure sees a cdecl callee leave its argument on the stack");
+
+    // A copy planted in the current directory, and on PATH, is not loaded.
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string planted = std::string(temp) + "torva-planted";
+    CreateDirectoryA(planted.c_str(), nullptr);
+    const std::string copy = planted + "\\ZB7730_planted.dll";
+    CopyFileA((here + "\\ZB7730.dll").c_str(), copy.c_str(), FALSE);
+    SetCurrentDirectoryA(planted.c_str());
+    SetEnvironmentVariableA("PATH", planted.c_str());
+    board::DriverLibrary library("ZB7730_planted.dll");
+    std::string error;
+    check(library.entryPoint("ZB7730_Open", error) == nullptr,
+          "a library in the current directory or on PATH is not loaded");
+    check(error.find("ZB7730_planted.dll") != std::string::npos, "the report names the library");
+    DeleteFileA(copy.c_str());
+
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
