@@ -30,12 +30,12 @@ def main(inprocess_json, wholeprogram_json):
         if ratio_limit is not None:
             target = "ratio <= %.1f" % ratio_limit
             met = ratio <= ratio_limit
+        elif "60th" in name or "drift" in name:
+            target, met = "within +-5", abs(value) <= reference
         elif "first pass" in name:
             target, met = "1000 +- 5", abs(value - reference) <= 5
         elif "CPU" in name:
             target, met = "< 0.2", value < reference
-        elif "60th" in name:
-            target, met = "within +-5", abs(value) <= reference
         elif "boxes" in name:
             target, met = "(for scale)", True
         else:

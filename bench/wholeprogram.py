@@ -3,6 +3,7 @@ against a minimal Qt program, and the CPU that acquisition costs. Prints JSON ro
 
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -15,6 +16,7 @@ from harness import Panel, Session, wait_for  # noqa: E402
 
 TICKS = 61
 STARTS = 10
+START_CENTRE = (144 + 44, 384 + 12)  # Start's centre in the client area, in pixels
 
 
 def status_kib(pid, field):
@@ -53,59 +55,89 @@ def start_up(session, command, env):
         process.wait()
 
 
+def copy_with_driver(executable, driver):
+    """A copy of the panel in a directory of its own, with `driver` beside it."""
+    directory = tempfile.mkdtemp(prefix="torva-bench-")
+    copy = os.path.join(directory, "torva5820-test")
+    shutil.copy2(executable, copy)
+    shutil.copy2(driver, os.path.join(directory, "libZB7730.so"))
+    return copy
+
+
 def main(executable, double, simulated, minimal):
     session = Session()
     rows = []
     try:
         # Start-up and memory, the panel and the minimal program by turns.
-        directory = tempfile.mkdtemp(prefix="torva-bench-")
-        panel_copy = os.path.join(directory, "torva5820-test")
-        subprocess.run(["cp", executable, panel_copy], check=True)
-        subprocess.run(["cp", double, os.path.join(directory, "libZB7730.so")], check=True)
+        panel_copy = copy_with_driver(executable, double)
         env = dict(session.env)
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-        panel_runs, minimal_runs = [], []
+        panel_runs, minimal_runs, chinese_runs = [], [], []
         for _ in range(STARTS):
             panel_runs.append(start_up(session, [panel_copy], env))
             minimal_runs.append(start_up(session, [minimal], env))
-        rows.append(("start-up to window shown (ms, median)",
-                     1000 * statistics.median(r[0] for r in panel_runs),
-                     1000 * statistics.median(r[0] for r in minimal_runs), 1.2))
-        rows.append(("peak resident memory (KiB, median)",
-                     statistics.median(r[1] for r in panel_runs),
-                     statistics.median(r[1] for r in minimal_runs), 1.2))
+            chinese_runs.append(start_up(session, [minimal, "--chinese-caption"], env))
+        for reference, runs in (("a minimal Qt window", minimal_runs),
+                                ("it with one Chinese caption", chinese_runs)):
+            rows.append(("start-up to window shown (ms, median) vs " + reference,
+                         1000 * statistics.median(r[0] for r in panel_runs),
+                         1000 * statistics.median(r[0] for r in runs), 1.2))
+            rows.append(("peak resident memory (KiB, median) vs " + reference,
+                         statistics.median(r[1] for r in panel_runs),
+                         statistics.median(r[1] for r in runs), 1.2))
 
         # The tick on the driver double, and CPU use on the simulated board, side by side.
-        # Both windows open at the same place: each is started while it is the one on top.
-        idle = Panel(session, executable, driver=simulated)
+        # CPU use on the simulated board, with the accessibility bridge off as on a technician's
+        # desktop: Start is pressed where the window draws it.
+        quiet_env = dict(session.env)
+        quiet_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
+        idle = subprocess.Popen([copy_with_driver(executable, simulated)],
+                                env=dict(quiet_env, LC_ALL="C.UTF-8"),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         ticking = None
         try:
-            idle.click(idle.control("push button", "开始"))
-            wait_for(lambda: all(idle.box_texts()), what="readings on the simulated board")
+            wait_for(lambda: visible_window(session, idle.pid), what="the idle panel")
+            time.sleep(0.5)
+            session.xdotool("mousemove", str(211 + START_CENTRE[0]), str(30 + START_CENTRE[1]),
+                            "click", "1")
+            time.sleep(2)
+            cpu_before, wall_before = cpu_seconds(idle.pid), time.monotonic()
+
+            # The tick on the driver double. Start's place is taken first, so that the click is
+            # timed by itself.
             ticking = Panel(session, executable, driver=double)
             start = ticking.control("push button", "开始")
-            ticking.click(start)
-            clicked = time.monotonic()
-            cpu_before, wall_before = cpu_seconds(idle.process.pid), time.monotonic()
+            extents = start.queryComponent().getExtents(session.atspi.DESKTOP_COORDS)
+            x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+            session.xdotool("mousemove", str(x), str(y))
+            before_click = time.monotonic()
+            session.xdotool("click", "--delay", "0", "1")
+            after_click = time.monotonic()
+            # The press and release go out as xdotool starts; it exits right after.
+            clicked = before_click
             wait_for(lambda: ticking.entries().count("ZB7730_AD") >= 32 * TICKS,
                      timeout=TICKS + 10, interval=0.2, what="%d passes" % TICKS)
-            cpu = cpu_seconds(idle.process.pid) - cpu_before
+            cpu = cpu_seconds(idle.pid) - cpu_before
             wall = time.monotonic() - wall_before
             conversions = [c for c in ticking.calls() if c[1] == "ZB7730_AD"]
             pass_starts = [conversions[i][0] for i in range(0, 32 * TICKS, 32)]
         finally:
             if ticking:
                 ticking.stop()
-            idle.stop()
+            idle.kill()
+            idle.wait()
         periods = [b - a for a, b in zip(pass_starts, pass_starts[1:])]
         deviations = [abs(p - 1.0) * 1000 for p in periods]
-        rows.append(("first pass after Start (ms)", 1000 * (pass_starts[0] - clicked), 1000.0,
-                     None))
+        rows.append(("first pass after Start (ms; sending the click took %.1f ms)"
+                     % (1000 * (after_click - before_click)),
+                     1000 * (pass_starts[0] - clicked), 1000.0, None))
         rows.append(("period, median deviation from 1000 ms (ms)",
                      statistics.median(deviations), 1.0, None))
         rows.append(("period, worst deviation from 1000 ms (ms)", max(deviations), 5.0, None))
         rows.append(("60th pass after Start minus 60 s (ms)",
                      1000 * (pass_starts[60] - clicked - 60.0), 5.0, None))
+        rows.append(("drift: 60th pass minus first pass minus 60 s (ms)",
+                     1000 * (pass_starts[60] - pass_starts[0] - 60.0), 5.0, None))
         rows.append(("CPU while acquiring on the simulated board (% of one core)",
                      100.0 * cpu / wall, 0.2, None))
     finally:

@@ -121,6 +121,28 @@ class Session:
         subprocess.run(["xdotool", *arguments], env=self.env, check=True)
 
 
+_shared_session = None
+
+
+def shared_session():
+    """The one session of a test module, started at its first use."""
+    global _shared_session
+    if _shared_session is None:
+        _shared_session = Session()
+    return _shared_session
+
+
+def setUpModule():
+    shared_session()
+
+
+def tearDownModule():
+    global _shared_session
+    if _shared_session is not None:
+        _shared_session.close()
+        _shared_session = None
+
+
 class Panel:
     """One run of the real executable, copied into a directory of its own together with the
     driver library under test (or without one)."""

@@ -7,22 +7,19 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BOX_CAPTIONS, Panel, Session, wait_for  # noqa: E402
+from harness import (  # noqa: E402
+    BOX_CAPTIONS,
+    Panel,
+    setUpModule,
+    shared_session,
+    tearDownModule,
+    wait_for,
+)
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
 WITHOUT_CLOSE = os.environ["TORVA_DRIVER_WITHOUT_CLOSE"]
 NOT_A_LIBRARY = os.environ["TORVA_DRIVER_NOT_A_LIBRARY"]
-session = None
-
-
-def setUpModule():
-    global session
-    session = Session()
-
-
-def tearDownModule():
-    session.close()
 
 
 def passes(panel):
@@ -35,12 +32,12 @@ def passes(panel):
 class FaultTest(unittest.TestCase):
     def start_panel(self, **arguments):
         arguments.setdefault("driver", DOUBLE)
-        panel = Panel(session, EXECUTABLE, **arguments)
+        panel = Panel(shared_session(), EXECUTABLE, **arguments)
         self.addCleanup(panel.stop)
         return panel
 
     def point(self, accessible):
-        extents = accessible.queryComponent().getExtents(session.atspi.DESKTOP_COORDS)
+        extents = accessible.queryComponent().getExtents(shared_session().atspi.DESKTOP_COORDS)
         return str(extents.x + extents.width // 2), str(extents.y + extents.height // 2)
 
     def assert_closed_once_and_ended(self, panel, status=0):
@@ -64,7 +61,7 @@ class FaultTest(unittest.TestCase):
         count = len([e for e in panel.entries() if e == "ZB7730_AD"])
         wait_for(lambda: len([e for e in panel.entries() if e == "ZB7730_AD"]) > count + 2,
                  what="a pass under way")
-        session.xdotool("mousemove", *stop, "click", "1")
+        shared_session().xdotool("mousemove", *stop, "click", "1")
         start = panel.control("push button", "开始")
         wait_for(lambda: panel.enabled(start), what="Stop to take effect")
         after_stop = len(passes(panel))
@@ -124,7 +121,7 @@ class FaultTest(unittest.TestCase):
         for _ in range(1000):
             storm += ["mousemove", *start, "click", "--delay", "0", "1",
                       "mousemove", *stop, "click", "--delay", "0", "1"]
-        session.xdotool(*storm)
+        shared_session().xdotool(*storm)
         start_button = panel.control("push button", "开始")
         wait_for(lambda: panel.enabled(start_button), what="the storm to pass")
         end = time.monotonic() + 1.5
@@ -141,7 +138,7 @@ class FaultTest(unittest.TestCase):
                 panel = self.start_panel()
                 box = panel.control("text", BOX_CAPTIONS[5])
                 panel.click(box)
-                session.xdotool("type", "--delay", "20", "12345")
+                shared_session().xdotool("type", "--delay", "20", "12345")
                 wait_for(lambda: box.queryText().getText(0, -1) == "12345", what="the typing")
                 if replaced_by == "a pass":
                     panel.click(panel.control("push button", "开始"))
@@ -161,14 +158,14 @@ class FaultTest(unittest.TestCase):
         gain = panel.control("combo box", "增益选择")
         panel.click(panel.control("push button", "开始"))
         panel.click(gain)  # opens the list
-        session.xdotool("key", "Escape")
+        shared_session().xdotool("key", "Escape")
         # Gain 8 and gain 1 by turns, a change every 10 ms, for about 40 passes; each burst ends
         # on the other gain, so that passes see both.
         end = time.monotonic() + 4
         bursts = (["End", "Home"] * 10 + ["End"], ["Home", "End"] * 10 + ["Home"])
         while time.monotonic() < end:
             for burst in bursts:
-                session.xdotool("key", "--delay", "10", *burst)
+                shared_session().xdotool("key", "--delay", "10", *burst)
         wait_for(lambda: len(passes(panel)) >= 3, what="passes")
         panel.close_box()
         self.assertEqual(panel.wait_exit(), 0)

@@ -8,21 +8,18 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import DEADLINE, Panel, Session, readout_text, wait_for  # noqa: E402
+from harness import (  # noqa: E402
+    Panel,
+    readout_text,
+    setUpModule,
+    shared_session,
+    tearDownModule,
+    wait_for,
+)
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
 APPLICATION_TITLE = "TORVA-5820 测试软件"
-session = None
-
-
-def setUpModule():
-    global session
-    session = Session()
-
-
-def tearDownModule():
-    session.close()
 
 
 def double_reading(channel, gain, pass_number):
@@ -39,7 +36,7 @@ def readouts_of_any_pass(gain, separator="."):
 class PanelTest(unittest.TestCase):
     def start_panel(self, **arguments):
         arguments.setdefault("driver", DOUBLE)
-        panel = Panel(session, EXECUTABLE, **arguments)
+        panel = Panel(shared_session(), EXECUTABLE, **arguments)
         self.addCleanup(panel.stop)
         return panel
 

@@ -5,25 +5,15 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Panel, Session, wait_for  # noqa: E402
+from harness import Panel, setUpModule, shared_session, tearDownModule, wait_for  # noqa: E402
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 SIMULATED = os.environ["TORVA_SIMULATED_BOARD"]
-session = None
-
-
-def setUpModule():
-    global session
-    session = Session()
-
-
-def tearDownModule():
-    session.close()
 
 
 class SimulatedBoardTest(unittest.TestCase):
     def start_panel(self, env=None):
-        panel = Panel(session, EXECUTABLE, driver=SIMULATED, env=env)
+        panel = Panel(shared_session(), EXECUTABLE, driver=SIMULATED, env=env)
         self.addCleanup(panel.stop)
         return panel
 

@@ -6,7 +6,14 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BOX_CAPTIONS, Panel, Session, wait_for  # noqa: E402
+from harness import (  # noqa: E402
+    BOX_CAPTIONS,
+    Panel,
+    setUpModule,
+    shared_session,
+    tearDownModule,
+    wait_for,
+)
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
@@ -14,16 +21,6 @@ DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
 LIGHT_GREEN = (0xC0, 0xFF, 0xC0)
 BACKGROUND = (0xD4, 0xD0, 0xC8)  # system colour 19 as the non-Windows scheme gives it
 LINE = (0, 0, 0)  # system colour 8
-session = None
-
-
-def setUpModule():
-    global session
-    session = Session()
-
-
-def tearDownModule():
-    session.close()
 
 
 class Picture:
@@ -38,7 +35,7 @@ class Picture:
 class WindowLookTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.panel = Panel(session, EXECUTABLE, driver=DOUBLE)
+        cls.panel = Panel(shared_session(), EXECUTABLE, driver=DOUBLE)
         cls.window = cls.panel.window()
 
     @classmethod
@@ -46,12 +43,12 @@ class WindowLookTest(unittest.TestCase):
         cls.panel.stop()
 
     def origin(self):
-        extents = self.window.queryComponent().getExtents(session.atspi.DESKTOP_COORDS)
+        extents = self.window.queryComponent().getExtents(shared_session().atspi.DESKTOP_COORDS)
         return extents.x, extents.y, extents.width, extents.height
 
     def rect_of(self, accessible):
         x0, y0, _, _ = self.origin()
-        extents = accessible.queryComponent().getExtents(session.atspi.DESKTOP_COORDS)
+        extents = accessible.queryComponent().getExtents(shared_session().atspi.DESKTOP_COORDS)
         return extents.x - x0, extents.y - y0, extents.width, extents.height
 
     def test_1_window_and_controls_sit_where_drawn(self):
@@ -67,7 +64,7 @@ class WindowLookTest(unittest.TestCase):
 
     def test_1_focus_starts_in_channel_two(self):
         box = self.panel.control("text", "通道02")
-        self.assertTrue(box.getState().contains(session.atspi.STATE_FOCUSED))
+        self.assertTrue(box.getState().contains(shared_session().atspi.STATE_FOCUSED))
 
     def test_2_colours_lines_and_overlaps(self):
         picture = Picture(*self.panel.capture())
@@ -89,7 +86,7 @@ class WindowLookTest(unittest.TestCase):
         before = {c: self.rect_of(self.panel.control("text", c)) for c in BOX_CAPTIONS}
         window = self.panel.window_id()
         subprocess.run(["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"],
-                       env=session.env, check=True)
+                       env=shared_session().env, check=True)
         wait_for(lambda: self.origin()[2] > 1000, what="the window to be maximised")
         picture = wait_for(lambda: (lambda p: p if p.width > 1000 and p(1100, 800) == BACKGROUND
                                     else None)(Picture(*self.panel.capture())),
