@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     window.setGeometry(211, 30, 628, 700);
     if (argc > 1 && std::strcmp(argv[1], "--chinese-caption") == 0) {
         QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("AR PL UMing CN"),
-                                                           QStringLiteral("WenQuanYi Zen Hei")});
+                                                            QStringLiteral("WenQuanYi Zen Hei")});
         auto *caption = new QLabel(QStringLiteral("通道00"), &window);
         caption->setFont(QFont(QStringLiteral("宋体"), 9));
     }

@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr int TimerIntervalMilliseconds = 1000;
+using ui::TimerIntervalMilliseconds;
 const char *const GainItems[] = {"1", "2", "4", "8"};
 constexpr std::int16_t HighestGainCode = 3;
 

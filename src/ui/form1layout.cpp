@@ -114,8 +114,6 @@ constexpr const char *FocusOrder[] = {
 };
 constexpr const char *InitialFocus = "Text3";
 
-constexpr int TimerIntervalMilliseconds = 1000;
-
 // Song-style faces, then any CJK face, stand in where the platform has no "宋体".
 void registerSongSubstitutes()
 {

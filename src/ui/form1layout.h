@@ -33,6 +33,9 @@ struct TwipRect {
 int twipsToPixels(int twips);
 QRect twipsToPixels(const TwipRect &rect);
 
+// Timer1's period: one pass over the channels a second.
+constexpr int TimerIntervalMilliseconds = 1000;
+
 // Client area of Form1 on the screen.
 constexpr TwipRect Form1ClientArea{3165, 450, 9420, 10500};
 extern const char *const Form1Caption;
