@@ -36,35 +36,35 @@ template <typename Function> Function exported(HMODULE module, const char *name)
 }
 
 // Calls `function` with `Arguments` 32-bit stack arguments, pushed right to left as __stdcall
-// wants, all from registers, and reports how far the stack pointer moved over the call: 0 when the
-// callee popped exactly what was pushed.
+// wants, all from registers, and reports how many bytes of them the callee left on the stack: 0
+// when it popped exactly what was pushed.
 template <int Arguments>
 std::int32_t callMeasuringStack(void *function, std::int32_t a, std::int32_t b, std::int32_t c,
-                                std::int32_t *stackMoved)
+                                std::int32_t *bytesLeft)
 {
     std::int32_t result;
-    std::int32_t moved;
+    std::int32_t left;
     if constexpr (Arguments == 3)
         asm volatile("movl %%esp, %%esi\n\tpushl %%ecx\n\tpushl %%eax\n\tpushl %%ebx\n\t"
-                     "call *%%edi\n\tmovl %%esp, %%ecx\n\tsubl %%esi, %%ecx\n\tmovl %%esi, %%esp"
-                     : "=a"(result), "=c"(moved)
+                     "call *%%edi\n\tmovl %%esi, %%ecx\n\tsubl %%esp, %%ecx\n\tmovl %%esi, %%esp"
+                     : "=a"(result), "=c"(left)
                      : "D"(function), "b"(a), "a"(b), "c"(c)
                      : "esi", "edx", "memory", "cc");
     else if constexpr (Arguments == 2)
         asm volatile("movl %%esp, %%esi\n\tpushl %%eax\n\tpushl %%ebx\n\t"
-                     "call *%%edi\n\tmovl %%esp, %%ecx\n\tsubl %%esi, %%ecx\n\tmovl %%esi, %%esp"
-                     : "=a"(result), "=c"(moved)
+                     "call *%%edi\n\tmovl %%esi, %%ecx\n\tsubl %%esp, %%ecx\n\tmovl %%esi, %%esp"
+                     : "=a"(result), "=c"(left)
                      : "D"(function), "b"(a), "a"(b)
                      : "esi", "edx", "memory", "cc");
     else
         asm volatile("movl %%esp, %%esi\n\tpushl %%ebx\n\t"
-                     "call *%%edi\n\tmovl %%esp, %%ecx\n\tsubl %%esi, %%ecx\n\tmovl %%esi, %%esp"
-                     : "=a"(result), "=c"(moved)
+                     "call *%%edi\n\tmovl %%esi, %%ecx\n\tsubl %%esp, %%ecx\n\tmovl %%esi, %%esp"
+                     : "=a"(result), "=c"(left)
                      : "D"(function), "b"(a)
                      : "esi", "edx", "memory", "cc");
     (void)b;
     (void)c;
-    *stackMoved = moved;
+    *bytesLeft = left;
     return result;
 }
 
@@ -113,25 +113,25 @@ int main()
 
     // Straight calls with the stack pointer watched. The gain's slot carries junk above its
     // 16 bits, which the driver must not see.
-    std::int32_t moved = -1;
+    std::int32_t left = -1;
     std::int32_t handle = 0;
     callMeasuringStack<2>(reinterpret_cast<void *>(GetProcAddress(driver, "ZB7730_Open")),
-                          reinterpret_cast<std::int32_t>(&handle), 0, 0, &moved);
-    check(moved == 0, "ZB7730_Open leaves the stack balanced");
+                          reinterpret_cast<std::int32_t>(&handle), 0, 0, &left);
+    check(left == 0, "ZB7730_Open leaves the stack balanced");
     callMeasuringStack<3>(reinterpret_cast<void *>(GetProcAddress(driver, "ZB7730_AD")), 5, 9,
-                          static_cast<std::int32_t>(0xABCD0002), &moved);
-    check(moved == 0, "ZB7730_AD leaves the stack balanced");
+                          static_cast<std::int32_t>(0xABCD0002), &left);
+    check(left == 0, "ZB7730_AD leaves the stack balanced");
     callAt(count() - 1, &call);
     check(call.arguments[0] == 5 && call.arguments[1] == 9 && call.arguments[2] == 2,
           "the gain is read as 16 bits");
     callMeasuringStack<1>(reinterpret_cast<void *>(GetProcAddress(driver, "ZB7730_Close")), 5, 0, 0,
-                          &moved);
-    check(moved == 0, "ZB7730_Close leaves the stack balanced");
+                          &left);
+    check(left == 0, "ZB7730_Close leaves the stack balanced");
 
     // The measure itself: a cdecl function leaves its argument for the caller to pop.
     callMeasuringStack<1>(reinterpret_cast<void *>(GetProcAddress(driver, "ZB7730Double_Reset")), 0,
-                          0, 0, &moved);
-    check(moved == 4, "the measure sees a cdecl callee leave its argument on the stack");
+                          0, 0, &left);
+    check(left == 4, "the measure sees a cdecl callee leave its argument on the stack");
 
     // A copy planted in the current directory, and on PATH, is not loaded.
     char temp[MAX_PATH];
