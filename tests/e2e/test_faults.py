@@ -157,15 +157,18 @@ class FaultTest(unittest.TestCase):
         panel = self.start_panel(script={"AD_DELAY_MS": 3})  # a pass takes about 0.1 s
         gain = panel.control("combo box", "增益选择")
         panel.click(panel.control("push button", "开始"))
-        panel.click(gain)  # opens the list
-        shared_session().xdotool("key", "Escape")
-        # Gain 8 and gain 1 by turns, a change every 10 ms, for about 40 passes; each burst ends
-        # on the other gain, so that passes see both.
-        end = time.monotonic() + 4
+        gain.queryComponent().grabFocus()
+        wait_for(lambda: gain.getState().contains(shared_session().atspi.STATE_FOCUSED),
+                 what="the gain selector to take the focus")
+        # Gain 8 and gain 1 by turns, a change every 10 ms, for eight seconds: bursts of 0.2 s
+        # that end on gain 8 and on gain 1 by turns, each followed by a pause of the typist's,
+        # so that passes see both gains.
+        end = time.monotonic() + 8
         bursts = (["End", "Home"] * 10 + ["End"], ["Home", "End"] * 10 + ["Home"])
         while time.monotonic() < end:
             for burst in bursts:
                 shared_session().xdotool("key", "--delay", "10", *burst)
+                time.sleep(0.35)
         wait_for(lambda: len(passes(panel)) >= 3, what="passes")
         panel.close_box()
         self.assertEqual(panel.wait_exit(), 0)
