@@ -113,8 +113,9 @@ def main(executable, double, simulated, minimal):
             before_click = time.monotonic()
             session.xdotool("click", "--delay", "0", "1")
             after_click = time.monotonic()
-            # The press and release go out as xdotool starts; it exits right after.
-            clicked = before_click
+            # xdotool sends the press and release after its own start-up, and exits right after:
+            # the click reached the X server within this interval, near its end.
+            clicked = after_click
             wait_for(lambda: ticking.entries().count("ZB7730_AD") >= 32 * TICKS,
                      timeout=TICKS + 10, interval=0.2, what="%d passes" % TICKS)
             cpu = cpu_seconds(idle.pid) - cpu_before
@@ -128,15 +129,16 @@ def main(executable, double, simulated, minimal):
             idle.wait()
         periods = [b - a for a, b in zip(pass_starts, pass_starts[1:])]
         deviations = [abs(p - 1.0) * 1000 for p in periods]
-        rows.append(("first pass after Start (ms; sending the click took %.1f ms)"
-                     % (1000 * (after_click - before_click)),
+        rows.append(("first pass after Start (ms from the click sent; %.1f ms more from "
+                      "starting xdotool)" % (1000 * (after_click - before_click)),
                      1000 * (pass_starts[0] - clicked), 1000.0, None))
         rows.append(("period, median deviation from 1000 ms (ms)",
                      statistics.median(deviations), 1.0, None))
         rows.append(("period, worst deviation from 1000 ms (ms)", max(deviations), 5.0, None))
+        # Pass n (from 1) falls due n seconds after Start.
         rows.append(("60th pass after Start minus 60 s (ms)",
-                     1000 * (pass_starts[60] - clicked - 60.0), 5.0, None))
-        rows.append(("drift: 60th pass minus first pass minus 60 s (ms)",
+                     1000 * (pass_starts[59] - clicked - 60.0), 5.0, None))
+        rows.append(("drift: 61st pass minus first pass minus 60 s (ms)",
                      1000 * (pass_starts[60] - pass_starts[0] - 60.0), 5.0, None))
         rows.append(("CPU while acquiring on the simulated board (% of one core)",
                      100.0 * cpu / wall, 0.2, None))
