@@ -6,25 +6,15 @@ import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
-from harness import Panel, Session, wait_for  # noqa: E402
+from harness import acquiring_panel  # noqa: E402
 
 
 def main(executable, simulated_board, output):
-    session = Session()
-    try:
-        panel = Panel(session, executable, driver=simulated_board)
-        try:
-            panel.click(panel.control("push button", "开始"))
-            wait_for(lambda: all(panel.box_texts()), what="the first readings")
-            # Leave the focus where the window opens with, away from the pressed button.
-            panel.session.xdotool("mousemove", "0", "0")
-            with open(output, "wb") as picture:
-                picture.write(panel.capture(frame=True))
-        finally:
-            panel.stop()
-    finally:
-        session.close()
-
+    with acquiring_panel(executable, simulated_board) as panel:
+        # Leave the focus where the window opens with, away from the pressed button.
+        panel.session.xdotool("mousemove", "0", "0")
+        with open(output, "wb") as picture:
+            picture.write(panel.capture(frame=True))
 
 if __name__ == "__main__":
     main(*sys.argv[1:4])

@@ -7,9 +7,11 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
-from harness import Panel, Session, wait_for  # noqa: E402
+from harness import acquiring_panel  # noqa: E402
 
-WARM_UP = 60  # seconds: caches of fonts, the accessibility bridge and the like fill up first
+# Seconds before the baseline: caches of fonts, the accessibility bridge and the like fill up
+# first. A run shorter than four minutes takes its first quarter.
+WARM_UP = 60
 SAMPLE_EVERY = 10
 
 
@@ -22,38 +24,30 @@ def resident_kib(pid):
 
 
 def main(executable, simulated_board, minutes):
-    session = Session()
-    try:
-        panel = Panel(session, executable, driver=simulated_board)
-        try:
-            panel.click(panel.control("push button", "开始"))
-            wait_for(lambda: all(panel.box_texts()), what="the first readings")
-            started = time.monotonic()
-            end = started + 60 * float(minutes)
-            baseline = None
-            peak = 0
-            while time.monotonic() < end:
-                time.sleep(SAMPLE_EVERY)
-                if panel.process.poll() is not None:
-                    print("the panel ended early with status %d" % panel.process.returncode)
-                    return 1
-                kib = resident_kib(panel.process.pid)
-                elapsed = time.monotonic() - started
-                if baseline is None and elapsed >= WARM_UP:
-                    baseline = kib
-                peak = max(peak, kib) if baseline is not None else peak
-                print("%6.0f s  %d KiB" % (elapsed, kib), flush=True)
-            final = resident_kib(panel.process.pid)
-            panel.close_box()
-            status = panel.wait_exit()
-            growth = 100.0 * (final - baseline) / baseline
-            print("resident after warm-up %d KiB, at the end %d KiB, peak %d KiB: %+.2f %%; "
-                  "exit status %d" % (baseline, final, peak, growth, status))
-            return 0 if growth < 1.0 and status == 0 else 1
-        finally:
-            panel.stop()
-    finally:
-        session.close()
+    with acquiring_panel(executable, simulated_board) as panel:
+        started = time.monotonic()
+        end = started + 60 * float(minutes)
+        warm_up = min(WARM_UP, 15 * float(minutes))
+        baseline = None
+        peak = 0
+        while time.monotonic() < end:
+            time.sleep(SAMPLE_EVERY)
+            if panel.process.poll() is not None:
+                print("the panel ended early with status %d" % panel.process.returncode)
+                return 1
+            kib = resident_kib(panel.process.pid)
+            elapsed = time.monotonic() - started
+            if baseline is None and elapsed >= warm_up:
+                baseline = kib
+            peak = max(peak, kib) if baseline is not None else peak
+            print("%6.0f s  %d KiB" % (elapsed, kib), flush=True)
+        final = resident_kib(panel.process.pid)
+        panel.close_box()
+        status = panel.wait_exit()
+        growth = 100.0 * (final - baseline) / baseline
+        print("resident after warm-up %d KiB, at the end %d KiB, peak %d KiB: %+.2f %%; "
+              "exit status %d" % (baseline, final, peak, growth, status))
+        return 0 if growth < 1.0 and status == 0 else 1
 
 
 if __name__ == "__main__":

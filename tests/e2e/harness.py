@@ -1,6 +1,7 @@
 """Runs the real panel in its own X server, under a window manager, and reads it the way an
 assistive tool does: over the accessibility bus. Clicks and keys go through the X server."""
 
+import contextlib
 import os
 import shutil
 import signal
@@ -317,3 +318,20 @@ class Panel:
         """Asks the window manager to close the window, as its close box does."""
         window = wait_for(self.window_id, what="the panel's X window")
         subprocess.run(["wmctrl", "-i", "-c", window], env=self.session.env, check=True)
+
+
+@contextlib.contextmanager
+def acquiring_panel(executable, driver):
+    """A session of its own with the panel on `driver`, Start pressed and the first readings
+    shown; both are ended on leaving."""
+    session = Session()
+    try:
+        panel = Panel(session, executable, driver=driver)
+        try:
+            panel.click(panel.control("push button", "开始"))
+            wait_for(lambda: all(panel.box_texts()), what="the first readings")
+            yield panel
+        finally:
+            panel.stop()
+    finally:
+        session.close()
