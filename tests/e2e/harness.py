@@ -116,6 +116,9 @@ class Session:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
+        # The accessibility bus that the session bus started lives in this session's runtime
+        # directory; it goes with the session.
+        subprocess.run(["pkill", "-f", self.runtime_dir], check=False)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
     def xdotool(self, *arguments):
