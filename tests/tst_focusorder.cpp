@@ -1,5 +1,3 @@
-#include "boarddriver.h"
-#include "boardhandle.h"
 #include "driverdoublecontrol.h"
 #include "form1.h"
 
@@ -64,8 +62,7 @@ private:
 void TestFocusOrder::initTestCase()
 {
     driver = std::make_unique<DriverDoubleControl>();
-    driver->reset();
-    QVERIFY(board::ZB7730_Open(BoardHandle, 0) != 0);
+    QVERIFY(driver->openBoard());
 }
 
 void TestFocusOrder::init()

@@ -1,4 +1,3 @@
-#include "boarddriver.h"
 #include "boardhandle.h"
 #include "driverdoublecontrol.h"
 #include "form1.h"
@@ -77,9 +76,7 @@ private:
 void TestForm1::initTestCase()
 {
     driver = std::make_unique<DriverDoubleControl>();
-    driver->reset();
-    driver->setOpen(1, Handle);
-    QVERIFY(board::ZB7730_Open(BoardHandle, 0) != 0);
+    QVERIFY(driver->openBoard(Handle));
     QCOMPARE(BoardHandle, Handle);
 }
 

@@ -1,5 +1,3 @@
-#include "boarddriver.h"
-#include "boardhandle.h"
 #include "driverdoublecontrol.h"
 #include "form1.h"
 #include "form1layout.h"
@@ -92,8 +90,7 @@ private:
 void TestForm1Layout::initTestCase()
 {
     driver = std::make_unique<DriverDoubleControl>();
-    driver->reset();
-    QVERIFY(board::ZB7730_Open(BoardHandle, 0) != 0);
+    QVERIFY(driver->openBoard());
 }
 
 void TestForm1Layout::windowGeometryAndCaption()

@@ -1,7 +1,5 @@
 // A long acquisition in-process: under the sanitizer build, AddressSanitizer and LeakSanitizer
 // watch 100,000 passes for bad accesses and leaks.
-#include "boarddriver.h"
-#include "boardhandle.h"
 #include "driverdoublecontrol.h"
 #include "form1.h"
 
@@ -23,8 +21,7 @@ void TestLongRun::hundredThousandPasses()
 {
     constexpr int Passes = 100000;
     DriverDoubleControl driver;
-    driver.reset();
-    QVERIFY(board::ZB7730_Open(BoardHandle, 0) != 0);
+    QVERIFY(driver.openBoard());
     driver.setRecording(false);
 
     // Hidden, so that the run measures the passes rather than 100,000 repaints.

@@ -2,6 +2,8 @@
 // Reaches the scripted driver double that the program under test has loaded (or will load) from
 // beside the test executable, to script it and read back its calls.
 
+#include "boarddriver.h"
+#include "boardhandle.h"
 #include "driverdouble.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,15 @@ public:
     ZB7730Double_SetOpenFn setOpen = nullptr;
     ZB7730Double_SetRecordingFn setRecording = nullptr;
     ZB7730Double_CallCountFn callCount = nullptr;
+
+    // Forgets earlier calls and opens the board through the program's own call, as start-up
+    // does, so that BoardHandle holds `handle`. True if the board opened.
+    bool openBoard(std::int32_t handle = 0x2A5820)
+    {
+        reset();
+        setOpen(1, handle);
+        return board::ZB7730_Open(BoardHandle, 0) != 0;
+    }
 
     void setADResults(const QVector<std::int32_t> &results)
     {
