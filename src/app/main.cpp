@@ -1,5 +1,6 @@
 #include "boarddriver.h"
 #include "module1.h"
+#include "screenscaling.h"
 #include "terminationsignals.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    FollowScreenResolution();
     QApplication app(argc, argv);
     board::setDriverFailureHandler(ShowDriverFailure);
     CloseWindowsOnTerminationSignals();

@@ -5,12 +5,12 @@
 #include "boarddriver.h"
 #include "boardhandle.h"
 #include "driverdouble.h"
+#include "platformlibrary.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 #include <QString>
 #include <QVector>
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -18,14 +18,13 @@
 class DriverDoubleControl
 {
 public:
+    // The same file that the program's loader takes: the one beside the executable.
     DriverDoubleControl()
+        : library(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                  QLatin1String(board::platform::DriverFileName))
     {
-        const QByteArray path =
-            (QCoreApplication::applicationDirPath() + QStringLiteral("/libZB7730.so"))
-                .toLocal8Bit();
-        library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            throw std::runtime_error(dlerror());
+        if (!library.load())
+            throw std::runtime_error(library.errorString().toStdString());
         reset = symbol<ZB7730Double_ResetFn>("ZB7730Double_Reset");
         setOpen = symbol<ZB7730Double_SetOpenFn>("ZB7730Double_SetOpen");
         setADResultsFn = symbol<ZB7730Double_SetADResultsFn>("ZB7730Double_SetADResults");
@@ -33,7 +32,7 @@ public:
         callCount = symbol<ZB7730Double_CallCountFn>("ZB7730Double_CallCount");
         callAt = symbol<ZB7730Double_CallFn>("ZB7730Double_Call");
     }
-    ~DriverDoubleControl() { dlclose(library); }
+    ~DriverDoubleControl() { library.unload(); }
     DriverDoubleControl(const DriverDoubleControl &) = delete;
     DriverDoubleControl &operator=(const DriverDoubleControl &) = delete;
 
@@ -77,7 +76,7 @@ public:
 private:
     template <typename Function> Function symbol(const char *name)
     {
-        void *address = dlsym(library, name);
+        const QFunctionPointer address = library.resolve(name);
         if (!address)
             throw std::runtime_error(name);
         Function function;
@@ -85,7 +84,7 @@ private:
         return function;
     }
 
-    void *library = nullptr;
+    QLibrary library;
     ZB7730Double_SetADResultsFn setADResultsFn = nullptr;
     ZB7730Double_CallFn callAt = nullptr;
 };

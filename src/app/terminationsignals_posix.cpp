@@ -1,9 +1,5 @@
 #include "terminationsignals.h"
 
-#include <QtGlobal>
-
-#ifdef Q_OS_UNIX
-
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -54,9 +50,3 @@ void CloseWindowsOnTerminationSignals()
     for (int signalNumber : {SIGTERM, SIGHUP, SIGINT})
         sigaction(signalNumber, &action, nullptr);
 }
-
-#else
-
-void CloseWindowsOnTerminationSignals() {}
-
-#endif

@@ -1,0 +1,69 @@
+# Installation on Windows: the program folder that a technician unpacks, with the panel, Qt's DLLs
+# and Windows platform plugin, the compiler's runtime, a note on installing and the licence
+# notices. The maker's driver is not in it: it stays where the maker's installer puts it. The
+# simulated board is a component of its own, installed only when asked for by name, so that no
+# copy of it lands beside the program by accident.
+include(WindowsRuntime)
+
+# Notes for Windows in its own line endings, with the version filled in.
+function(torva_windows_text source destination)
+  file(READ ${source} text)
+  string(REPLACE "@VERSION@" "${PROJECT_VERSION}" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${destination} "${text}")
+endfunction()
+set(notes ${CMAKE_CURRENT_BINARY_DIR}/windows)
+torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt ${notes}/README.txt)
+torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/SIMULATOR.txt ${notes}/simulator/README.txt)
+torva_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${notes}/LICENSE.txt)
+
+get_filename_component(qt_prefix ${TORVA_WINDOWS_QPA_PLUGIN} DIRECTORY)
+get_filename_component(qt_prefix ${qt_prefix}/../.. ABSOLUTE)
+
+# Debian ships the compiler's runtime DLLs with their symbols (libstdc++ is 21 MB): stripped
+# copies go in the program folder.
+set(stripped_runtime)
+foreach(dll ${TORVA_WINDOWS_RUNTIME_DLLS})
+  get_filename_component(name ${dll} NAME)
+  add_custom_command(OUTPUT ${notes}/runtime/${name}
+                     COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${notes}/runtime/${name} ${dll}
+                     DEPENDS ${dll} VERBATIM)
+  list(APPEND stripped_runtime ${notes}/runtime/${name})
+endforeach()
+file(MAKE_DIRECTORY ${notes}/runtime)
+add_custom_target(windows_runtime ALL DEPENDS ${stripped_runtime})
+
+install(TARGETS torva5820-test RUNTIME DESTINATION . COMPONENT panel)
+install(FILES ${TORVA_WINDOWS_QT_DLLS} ${stripped_runtime} DESTINATION . COMPONENT panel)
+install(FILES ${TORVA_WINDOWS_QPA_PLUGIN} DESTINATION platforms COMPONENT panel)
+install(FILES ${notes}/README.txt DESTINATION . COMPONENT panel)
+install(FILES ${notes}/LICENSE.txt DESTINATION licenses COMPONENT panel)
+install(DIRECTORY ${qt_prefix}/licenses/ DESTINATION licenses/Qt COMPONENT panel)
+install(FILES /usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright
+        DESTINATION licenses/MinGW-w64 RENAME gcc-runtime-copyright.txt COMPONENT panel)
+install(FILES /usr/share/doc/mingw-w64-i686-dev/copyright
+        DESTINATION licenses/MinGW-w64 RENAME mingw-w64-copyright.txt COMPONENT panel)
+
+install(TARGETS zb7730_simulated RUNTIME DESTINATION . COMPONENT simulator EXCLUDE_FROM_ALL)
+install(FILES ${notes}/simulator/README.txt ${notes}/LICENSE.txt DESTINATION .
+        COMPONENT simulator EXCLUDE_FROM_ALL)
+
+set(CPACK_PACKAGE_NAME torva5820-test)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "TORVA-5820 test panel developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Test panel for the TORVA-5820 data-acquisition board")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "TORVA-5820 Test Panel")
+set(CPACK_RESOURCE_FILE_LICENSE ${notes}/LICENSE.txt)
+set(CPACK_STRIP_FILES ON)
+
+# The setup program: the panel under Program Files, a Start-menu entry and an uninstaller. The
+# simulated board is left out of it. The zips are made by scripts/build-windows, one a component.
+set(CPACK_GENERATOR NSIS)
+set(CPACK_MONOLITHIC_INSTALL ON)
+set(CPACK_PACKAGE_FILE_NAME torva5820-test-${PROJECT_VERSION}-win32-setup)
+set(CPACK_NSIS_PACKAGE_NAME "TORVA-5820 Test Panel")
+set(CPACK_NSIS_DISPLAY_NAME "TORVA-5820 Test Panel ${PROJECT_VERSION}")
+set(CPACK_PACKAGE_EXECUTABLES torva5820-test "TORVA-5820 Test Panel")
+set(CPACK_NSIS_INSTALLED_ICON_NAME torva5820-test.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+include(CPack)
