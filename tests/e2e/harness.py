@@ -53,14 +53,17 @@ def readout_text(raw_code, separator="."):
 
 
 class Session:
-    """An X server with a window manager and a session bus with the accessibility bus on it."""
+    """An X server with a window manager and, with `accessibility`, a session bus with the
+    accessibility bus on it."""
 
-    def __init__(self):
+    def __init__(self, dpi=96, screen="1280x1024", accessibility=True):
         self.processes = []
+        self.bus_pid = None
+        self.dpi = dpi
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-dpi", "96"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
+             "-nolisten", "tcp", "-dpi", str(dpi)],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
@@ -74,15 +77,18 @@ class Session:
         self.runtime_dir = tempfile.mkdtemp(prefix="torva-runtime-")
         os.chmod(self.runtime_dir, 0o700)
         self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
-        bus = subprocess.run(
-            ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-            env=self.env, capture_output=True, text=True, check=True).stdout.split()
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
-        self.bus_pid = int(bus[1])
+        if accessibility:
+            bus = subprocess.run(
+                ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                env=self.env, capture_output=True, text=True, check=True).stdout.split()
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
+            self.bus_pid = int(bus[1])
         self.processes.append(subprocess.Popen(
             ["openbox", "--sm-disable"], env=self.env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_for(lambda: self._window_manager_running(), what="the window manager")
+        if not accessibility:
+            return
         # The panel finds the accessibility bus through the session bus; this process is told
         # its address outright, so both meet on it whatever else the display has seen.
         address = wait_for(self._accessibility_bus, what="the accessibility bus")
@@ -112,10 +118,11 @@ class Session:
                     process.wait(5)
                 except subprocess.TimeoutExpired:
                     process.kill()
-        try:
-            os.kill(self.bus_pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
+        if self.bus_pid is not None:
+            try:
+                os.kill(self.bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
         # The accessibility bus that the session bus started lives in this session's runtime
         # directory; it goes with the session.
         subprocess.run(["pkill", "-f", self.runtime_dir], check=False)

@@ -1,0 +1,67 @@
+"""A fresh 32-bit Wine prefix in its own X server under a window manager, at a given resolution:
+where the Windows program and its tests run, as a technician's Windows would run them.
+
+    winesession.py [--dpi N] -- COMMAND...   runs COMMAND with WINEPREFIX and DISPLAY set
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import Session  # noqa: E402
+
+WINE_FONTS = "/usr/share/wine/fonts"
+
+
+class WineSession(Session):
+    """Xvfb and openbox as for the Linux tests, without the accessibility bus (Wine has none),
+    on a screen large enough for the window at twice its size, and a Wine prefix of its own whose
+    screen resolution is `dpi`."""
+
+    def __init__(self, dpi=96):
+        super().__init__(dpi=dpi, screen="2560x1600", accessibility=False)
+        self.prefix = tempfile.mkdtemp(prefix="torva-wine-")
+        self.env = {k: v for k, v in self.env.items() if not k.startswith("WINE")}
+        # No prompts to install Wine's Mono or Gecko: the program needs neither.
+        self.env.update(WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.wine("wineboot", "--init")
+        # Debian's Wine does not look in its own font folder: without its fonts in the prefix,
+        # Latin text falls back to a poor face.
+        fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
+        for name in os.listdir(WINE_FONTS):
+            shutil.copy2(os.path.join(WINE_FONTS, name), fonts)
+        self.wine("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                  "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        # The registry is on disk before any program of the tests starts.
+        self.wine("wineserver", "--wait")
+
+    def wine(self, *command):
+        subprocess.run(command, env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        subprocess.run(["wineserver", "--kill"], env=self.env, check=False)
+        super().close()
+        shutil.rmtree(self.prefix, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--dpi", type=int, default=96)
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    arguments = parser.parse_args()
+    command = arguments.command[1:] if arguments.command[:1] == ["--"] else arguments.command
+    session = WineSession(arguments.dpi)
+    try:
+        return subprocess.run(command, env=session.env).returncode
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
