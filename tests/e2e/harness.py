@@ -37,6 +37,25 @@ def wait_for(condition, timeout=DEADLINE, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def window_geometry(session, window):
+    """(x, y, width, height) of X window `window` on the screen of `session`."""
+    info = subprocess.run(["xwininfo", "-id", window], env=session.env,
+                          capture_output=True, text=True, check=True).stdout
+    fields = {line.split(":")[0].strip(): line.split(":")[1].strip()
+              for line in info.splitlines() if ":" in line}
+    return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+            int(fields["Width"]), int(fields["Height"]))
+
+
+def assert_client_area(test, geometry, dpi):
+    """The window's client area as drawn: 9420 x 10500 twips at 3165, 450 twips from the screen's
+    corner, at pixels = twips x dpi / 1440; a position may round either way by a pixel."""
+    x, y, width, height = geometry
+    test.assertEqual((width, height), (round(9420 * dpi / 1440), round(10500 * dpi / 1440)))
+    test.assertAlmostEqual(x, 3165 * dpi / 1440, delta=1)
+    test.assertAlmostEqual(y, 450 * dpi / 1440, delta=1)
+
+
 def readout_text(raw_code, separator="."):
     """The readout of a raw code, from exact fractions: its low 12 bits times 10000 / 4096."""
     value = Fraction((raw_code & 0xFFF) * 10000, 4096)
@@ -87,6 +106,10 @@ class Session:
             ["openbox", "--sm-disable"], env=self.env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_for(lambda: self._window_manager_running(), what="the window manager")
+        # Desktops tell programs the screen's resolution through this resource, which Qt reads.
+        # Set once the window manager holds the display open, so that no server reset drops it.
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input="Xft.dpi: %d\n" % dpi, text=True,
+                       env=self.env, check=True)
         if not accessibility:
             return
         # The panel finds the accessibility bus through the session bus; this process is told
@@ -315,11 +338,7 @@ class Panel:
         if frame:
             return subprocess.run(["import", "-frame", "-window", window, "png:-"],
                                   env=self.session.env, capture_output=True, check=True).stdout
-        geometry = subprocess.run(["xwininfo", "-id", window], env=self.session.env,
-                                  capture_output=True, text=True, check=True).stdout
-        size = {line.split(":")[0].strip(): line.split(":")[1].strip()
-                for line in geometry.splitlines() if ":" in line}
-        width, height = int(size["Width"]), int(size["Height"])
+        _, _, width, height = window_geometry(self.session, window)
         raw = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"],
                              env=self.session.env, capture_output=True, check=True).stdout
         return width, height, raw

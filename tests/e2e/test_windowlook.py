@@ -1,4 +1,5 @@
-"""The panel's window as it shows on a real X server at 96 dots per inch."""
+"""The panel's window as it shows on a real X server: at 96 dots per inch, and its size and
+place at other resolutions."""
 
 import os
 import subprocess
@@ -9,6 +10,9 @@ sys.path.insert(0, os.path.dirname(__file__))
 from harness import (  # noqa: E402
     BOX_CAPTIONS,
     Panel,
+    Session,
+    assert_client_area,
+    window_geometry,
     setUpModule,
     shared_session,
     tearDownModule,
@@ -94,6 +98,18 @@ class WindowLookTest(unittest.TestCase):
         self.assertEqual(picture(60, 89), LIGHT_GREEN)
         self.assertEqual({c: self.rect_of(self.panel.control("text", c)) for c in BOX_CAPTIONS},
                          before)
+
+
+class OtherResolutionsTest(unittest.TestCase):
+    def test_the_window_follows_the_screen_resolution(self):
+        for dpi in (120, 144, 192):
+            with self.subTest(dpi=dpi):
+                session = Session(dpi=dpi, screen="2560x1600", accessibility=False)
+                self.addCleanup(session.close)
+                panel = Panel(session, EXECUTABLE, driver=DOUBLE)
+                self.addCleanup(panel.stop)
+                window = wait_for(panel.window_id, what="the panel's X window")
+                assert_client_area(self, window_geometry(session, window), dpi)
 
 
 if __name__ == "__main__":

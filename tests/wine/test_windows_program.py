@@ -14,7 +14,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from winesession import WineSession  # noqa: E402
-from harness import wait_for  # noqa: E402
+from harness import assert_client_area, wait_for, window_geometry  # noqa: E402
 
 PROGRAM_ZIP = os.environ["TORVA_WINDOWS_ZIP"]
 DOUBLE = os.environ["TORVA_WINDOWS_DOUBLE"]
@@ -141,13 +141,7 @@ class WindowsPanel:
         return ids[0] if ids else None
 
     def geometry(self, window):
-        """(x, y, width, height) of an X window on the screen."""
-        info = subprocess.run(["xwininfo", "-id", window], env=self.session.env,
-                              capture_output=True, text=True, check=True).stdout
-        fields = {line.split(":")[0].strip(): line.split(":")[1].strip()
-                  for line in info.splitlines() if ":" in line}
-        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
-                int(fields["Width"]), int(fields["Height"]))
+        return window_geometry(self.session, window)
 
     def visible_windows(self):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
@@ -256,10 +250,10 @@ class WindowsProgramTest(unittest.TestCase):
                     self.assertEqual(panel.calls(), [], "a planted copy was loaded")
 
     def test_the_window_opens_where_and_as_large_as_drawn(self):
-        for dpi, expected in ((96, (211, 30, 628, 700)), (144, (317, 45, 942, 1050))):
+        for dpi in (96, 120, 144, 192):
             with self.subTest(dpi=dpi):
                 panel = self.start(dpi=dpi)
-                self.assertEqual(panel.geometry(panel.window()), expected)
+                assert_client_area(self, panel.geometry(panel.window()), dpi)
                 panel.click(EXIT)
                 self.assertEqual(panel.wait_exit(), 0)
 
