@@ -6,7 +6,12 @@ import sys
 
 def main(inprocess_json, wholeprogram_json):
     with open(inprocess_json) as source:
-        runs = {b["name"]: b for b in json.load(source)["benchmarks"]}
+        benchmarks = json.load(source)["benchmarks"]
+    # With repetitions, the median stands for each figure.
+    if any("aggregate_name" in b for b in benchmarks):
+        benchmarks = [dict(b, name=b["run_name"]) for b in benchmarks
+                      if b.get("aggregate_name") == "median"]
+    runs = {b["name"]: b for b in benchmarks}
     with open(wholeprogram_json) as source:
         whole = json.load(source)
 
