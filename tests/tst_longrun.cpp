@@ -39,9 +39,9 @@ void TestLongRun::hundredThousandPasses()
         QMetaObject::invokeMethod(timer, "timeout");
     }
 
-    // The double answers channel * 100 + gain * 10 + pass % 10, and the last pass ran at gain
-    // code 3. (The armed timer's own ticks add a pass a second to the count.)
-    QCOMPARE(int(form->sampleTable()[31]) / 10, 313);
+    // The double answers channel * 100 + gain * 10 + pass % 10 in the low 12 bits, and the last
+    // pass ran at gain code 3. (The armed timer's own ticks add a pass a second to the count.)
+    QCOMPARE((int(form->sampleTable()[31]) & 0xFFF) / 10, 313);
     QVERIFY(!form->findChild<QLineEdit *>(QStringLiteral("Text38"))->text().isEmpty());
 
     driver.setRecording(true);

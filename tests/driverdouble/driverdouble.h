@@ -7,9 +7,10 @@
 //   ZB7730_DOUBLE_AD_DELAY_MS   time each ZB7730_AD takes (default 0)
 //   ZB7730_DOUBLE_LOG           file that gets one line per call, written as the call returns:
 //                               "<monotonic ns> <entry point> <arguments...> -> <result>"
-// By default ZB7730_AD returns 0x7ABC0000 | (channel * 100 + gain * 10 + pass % 10), pass being
-// the number of whole passes of 32 conversions before this call: upper bits set, as a real driver
-// may leave them, and a reading that tells channel, gain and pass apart.
+// By default ZB7730_AD returns 0x7ABCF000 | (channel * 100 + gain * 10 + pass % 10), pass being
+// the number of whole passes of 32 conversions before this call: every bit above the 12 that
+// carry the reading set, in the 16-bit code and beyond it, as a real driver may leave them, and a
+// reading that tells channel, gain and pass apart.
 
 #include <cstdint>
 

@@ -101,7 +101,7 @@ std::int32_t scriptedConversion(std::int32_t channel, std::int16_t gain)
     if (script.fixedAD)
         return script.adResult;
     return static_cast<std::int32_t>(
-        0x7ABC0000u | static_cast<std::uint32_t>(channel * 100 + gain * 10 + pass % 10));
+        0x7ABCF000u | static_cast<std::uint32_t>(channel * 100 + gain * 10 + pass % 10));
 }
 
 } // namespace
