@@ -32,6 +32,22 @@ const char *const BoxNames[32] = {
     "Text31", "Text32", "Text33", "Text34", "Text35", "Text36", "Text37", "Text38",
 };
 
+// The frame lines Line1 to Line19 as drawn: (X1, Y1) to (X2, Y2) in twips.
+const int FrameLineTwips[19][4] = {
+    {240, -360, 240, 3960},   {240, 3960, 9120, 3960}, {240, 120, 9120, 120},
+    {240, 6240, 9120, 6240},  {240, 6480, 240, 8160},  {9120, 8160, 240, 8160},
+    {9120, 6480, 9120, 8160}, {240, 6480, 9120, 6480}, {240, 8280, 9120, 8280},
+    {240, 9720, 9120, 9720},  {240, 8280, 240, 9720},  {9120, 8280, 9120, 9720},
+    {9120, -480, 9120, 3960}, {7800, -120, 7800, 3960}, {7800, 1680, 9120, 1680},
+    {240, 5640, 9120, 5640},  {240, 3960, 7800, 3960}, {240, 3960, 240, 6240},
+    {9120, 3960, 9120, 6240},
+};
+
+// System colours as the Windows Classic scheme gives them, which stands in off Windows and which
+// the Wine prefix of the Windows tests is set to.
+const QColor ClassicFace(0xD4, 0xD0, 0xC8); // colours 10, 15 and 19
+const QColor ClassicText(0x00, 0x00, 0x00); // colours 6, 8 and 18
+
 int boxLeft(int column)
 {
     return column < 7 ? 600 + 857 * column : 6600;
@@ -78,6 +94,7 @@ private slots:
     void channelZeroAtNinetySixDpi();
     void resizingMovesNothing();
     void noFrameLineTouchesAControl();
+    void frameLinesEndWhereDrawn();
     void fonts();
     void coloursResolve();
     void controlKinds();
@@ -197,6 +214,46 @@ void TestForm1Layout::noFrameLineTouchesAControl()
     QVERIFY(lines[0].y1() < 0 && lines[12].y1() < 0 && lines[13].y1() < 0);
 }
 
+void TestForm1Layout::frameLinesEndWhereDrawn()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage image = form.grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const auto colourAt = [&](const QPoint &p) {
+        return QColor(image.pixel(qRound(p.x() * scale), qRound(p.y() * scale)));
+    };
+    // Each line in pixels, the part above the client area cut off.
+    QVector<QLine> lines;
+    for (const auto &twips : FrameLineTwips) {
+        const auto pixel = [](int t) { return int(std::floor(t / 15.0 + 0.5)); };
+        lines.append(QLine(pixel(twips[0]), std::max(0, pixel(twips[1])), pixel(twips[2]),
+                           std::max(0, pixel(twips[3]))));
+    }
+    const auto onSomeLine = [&](const QPoint &p) {
+        for (const QLine &line : lines)
+            if (QRect(line.p1(), line.p2()).normalized().contains(p))
+                return true;
+        return false;
+    };
+    for (int index = 0; index < lines.size(); ++index) {
+        const QLine line = lines[index];
+        const QString name = QStringLiteral("Line%1").arg(index + 1);
+        const QPoint step((line.dx() > 0) - (line.dx() < 0), (line.dy() > 0) - (line.dy() < 0));
+        for (QPoint p = line.p1(); p != line.p2() + step; p += step)
+            QVERIFY2(colourAt(p) == ClassicText, qPrintable(name));
+        // Past each end that meets no other line lies the background: no line runs on.
+        for (const QPoint &past : {line.p1() - step, line.p2() + step})
+            if (past.y() >= 0 && !onSomeLine(past))
+                QVERIFY2(colourAt(past) == ClassicFace,
+                         qPrintable(QStringLiteral("%1 runs on to (%2, %3)")
+                                        .arg(name)
+                                        .arg(past.x())
+                                        .arg(past.y())));
+    }
+}
+
 void TestForm1Layout::fonts()
 {
     Form1 form;
@@ -228,14 +285,15 @@ void TestForm1Layout::coloursResolve()
 {
     QCOMPARE(ui::resolveColour(0x00C0FFC0), QColor(0xC0, 0xFF, 0xC0));
     QCOMPARE(ui::resolveColour(0x000000FF), QColor(0xFF, 0, 0)); // low byte is red
-    QCOMPARE(ui::resolveColour(0x80000008), ui::systemColour(8));
-    QCOMPARE(ui::resolveColour(0x80000013), ui::systemColour(19));
+    QCOMPARE(ui::resolveColour(0x80000008), ClassicText);
+    QCOMPARE(ui::resolveColour(0x80000013), ClassicFace);
+    QCOMPARE(ui::resolveColour(0x8000000A), ClassicFace);
 
     Form1 form;
     auto *box = form.findChild<QLineEdit *>(QStringLiteral("Text1"));
     QCOMPARE(box->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xC0));
-    QCOMPARE(box->palette().color(QPalette::Text), ui::systemColour(8));
-    QCOMPARE(form.palette().color(QPalette::Window), ui::systemColour(19));
+    QCOMPARE(box->palette().color(QPalette::Text), ClassicText);
+    QCOMPARE(form.palette().color(QPalette::Window), ClassicFace);
 }
 
 void TestForm1Layout::controlKinds()
@@ -271,10 +329,10 @@ void TestForm1Layout::scaledWindowDrawsAtTheScale()
         return QColor(image.pixel(qRound(x * scale), qRound(y * scale)));
     };
     QCOMPARE(pixel(60, 89), QColor(0xC0, 0xFF, 0xC0));
-    QCOMPARE(pixel(300, 8), ui::systemColour(8));
-    QCOMPARE(pixel(300, 300), ui::systemColour(19));
+    QCOMPARE(pixel(300, 8), ClassicText);
+    QCOMPARE(pixel(300, 300), ClassicFace);
     // Line1 shows from the top edge down to Line3.
-    QCOMPARE(pixel(16, 2), ui::systemColour(8));
+    QCOMPARE(pixel(16, 2), ClassicText);
 }
 
 QTEST_MAIN(TestForm1Layout)

@@ -157,18 +157,24 @@ class WindowsPanel:
         return window
 
     def dismiss_message_box(self):
-        """Waits for the program's message box and presses Enter in it, again if the key came
-        before the box took it, until the program has ended."""
+        """Waits for the program's message box and presses Enter in it, as a user does: through
+        the X server to the focused box (a key sent to a window behind the server's back can
+        leave Wine thinking it is still held, and answer the next program's box). Presses again
+        if the box had not taken the key, until the program has ended."""
         wait_for(lambda: self.x_window(APPLICATION_TITLE), timeout=DEADLINE,
                  what="a message box")
 
         def pressed():
             box = self.x_window(APPLICATION_TITLE)
             if box:
-                subprocess.run(["xdotool", "key", "--window", box, "Return"],
+                subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Return"],
                                env=self.session.env, capture_output=True)
-            return self.process.poll() is not None
-        wait_for(pressed, timeout=DEADLINE, interval=0.2, what="the message box dismissed")
+            try:
+                self.process.wait(2)
+                return True
+            except subprocess.TimeoutExpired:
+                return False
+        wait_for(pressed, timeout=DEADLINE, interval=0, what="the message box dismissed")
 
     def choose_gain_with_the_mouse(self, position):
         """Opens the gain list and clicks its item at `position`."""
@@ -194,7 +200,8 @@ class WindowsPanel:
                              "click", "1")
 
     def keys(self, *keys):
-        self.session.xdotool("key", "--window", self.window(), "--delay", "30", *keys)
+        """Types `keys` into the panel's window, through the X server as a keyboard does."""
+        self.session.xdotool("windowfocus", "--sync", self.window(), "key", "--delay", "30", *keys)
 
     def box_pixels(self, channel, window=None):
         """The RGB pixels inside channel `channel`'s readout box, its border left out."""

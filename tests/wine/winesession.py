@@ -15,6 +15,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Session  # noqa: E402
 
 WINE_FONTS = "/usr/share/wine/fonts"
+# The desktop colours that the window uses, as the Windows Classic scheme has them: the scheme the
+# window was drawn for, and the one that stands in for them off Windows.
+CLASSIC_COLOURS = {
+    "WindowFrame": "0 0 0", "WindowText": "0 0 0", "ButtonText": "0 0 0",
+    "ActiveBorder": "212 208 200", "ButtonFace": "212 208 200",
+    "InactiveTitleText": "212 208 200",
+}
 
 
 class WineSession(Session):
@@ -35,8 +42,13 @@ class WineSession(Session):
         fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
         for name in os.listdir(WINE_FONTS):
             shutil.copy2(os.path.join(WINE_FONTS, name), fonts)
-        self.wine("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                  "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        settings = os.path.join(self.prefix, "settings.reg")
+        with open(settings, "w") as reg:
+            reg.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n")
+            reg.write('"LogPixels"=dword:%08x\n\n' % dpi)
+            reg.write("[HKEY_CURRENT_USER\\Control Panel\\Colors]\n")
+            reg.writelines('"%s"="%s"\n' % item for item in CLASSIC_COLOURS.items())
+        self.wine("wine", "regedit", "/S", settings)
         # The registry is on disk before any program of the tests starts.
         self.wine("wineserver", "--wait")
 
