@@ -57,17 +57,18 @@ class FaultTest(unittest.TestCase):
             # One waiting tick at most: the next pass follows at once, and never two at once.
             self.assertGreater(later[0], earlier[1])
             self.assertLess(later[0] - earlier[1], 0.5)
-        # Stop, pressed while a pass runs, takes effect as that pass ends.
-        count = len([e for e in panel.entries() if e == "ZB7730_AD"])
-        wait_for(lambda: len([e for e in panel.entries() if e == "ZB7730_AD"]) > count + 2,
-                 what="a pass under way")
+        # Stop, pressed while a pass runs, takes effect as that pass ends: no conversion follows
+        # the pass under way. The click goes in well inside a pass (3 to 25 of its 32
+        # conversions done, each 50 ms), so that pass is the one the click fell in.
+        conversions = lambda: panel.entries().count("ZB7730_AD")  # noqa: E731
+        wait_for(lambda: 3 <= conversions() % 32 <= 25, what="a pass under way")
+        running = conversions() // 32 + 1
         shared_session().xdotool("mousemove", *stop, "click", "1")
         start = panel.control("push button", "开始")
         wait_for(lambda: panel.enabled(start), what="Stop to take effect")
-        after_stop = len(passes(panel))
         end = time.monotonic() + 2.5
         while time.monotonic() < end:
-            self.assertEqual(len(passes(panel)), after_stop)
+            self.assertEqual(conversions(), 32 * running, "a conversion after the stopped pass")
             time.sleep(0.1)
         panel.close_box()
         self.assert_closed_once_and_ended(panel)

@@ -23,14 +23,13 @@ APPLICATION_TITLE = "TORVA-5820 测试软件"
 
 
 def double_reading(channel, gain, pass_number):
-    """What the double answers in the low bits (see driverdouble.h)."""
-    return channel * 100 + gain * 10 + pass_number % 10
+    """What the double answers (see driverdouble.h)."""
+    return 0x7ABCF000 | (channel * 100 + gain * 10 + pass_number % 10)
 
 
-def readouts_of_any_pass(gain, separator="."):
-    """The 32 readouts of each of the double's ten distinct passes."""
-    return [[readout_text(double_reading(c, gain, p), separator) for c in range(32)]
-            for p in range(10)]
+def readouts_of_pass(pass_number, gain, separator="."):
+    """The 32 readouts of the double's pass `pass_number` (0 = the first)."""
+    return [readout_text(double_reading(c, gain, pass_number), separator) for c in range(32)]
 
 
 class PanelTest(unittest.TestCase):
@@ -41,18 +40,33 @@ class PanelTest(unittest.TestCase):
         return panel
 
     def wait_for_readouts(self, panel, expected, what):
-        """Waits until the boxes show `expected`, or one of the lists in it."""
+        """Waits until the boxes show `expected`."""
         seen = []
-        candidates = expected if isinstance(expected[0], list) else [expected]
 
         def shown():
             seen[:] = [panel.box_texts()]
-            return seen[0] in candidates
+            return seen[0] == expected
 
         try:
             wait_for(shown, what=what)
         except AssertionError:
             self.fail("%s: the boxes show %r, expected %r" % (what, seen[0], expected))
+
+    def wait_for_pass_readouts(self, panel, pass_number, separator="."):
+        """Waits until the boxes show the readings of pass `pass_number` (0 = the first) at gain
+        1, while that pass is the last one the driver's log holds: the boxes must show exactly
+        that pass's readings before the next pass begins."""
+        expected = readouts_of_pass(pass_number, 0, separator)
+        seen = []
+
+        def shown():
+            seen[:] = [panel.box_texts()]
+            if len(self.ad_calls(panel)) > 32 * (pass_number + 1):
+                self.fail("pass %d: the boxes showed %r before the next pass, expected %r"
+                          % (pass_number, seen[0], expected))
+            return len(self.ad_calls(panel)) == 32 * (pass_number + 1) and seen[0] == expected
+
+        wait_for(shown, what="the readings of pass %d" % pass_number)
 
     def ad_calls(self, panel):
         return [call for call in panel.calls() if call[1] == "ZB7730_AD"]
@@ -116,11 +130,14 @@ class PanelTest(unittest.TestCase):
         self.assertEqual([call[2] for call in calls[:32]],
                          [[0x5820, channel, 0] for channel in range(32)])
 
-        self.wait_for_readouts(panel, readouts_of_any_pass(0), "the readings")
+        self.wait_for_pass_readouts(panel, 0)
 
         wait_for(lambda: len(self.ad_calls(panel)) >= 64, what="the second pass")
         period = self.ad_calls(panel)[32][0] - calls[0][0]
         self.assertAlmostEqual(period, 1.0, delta=0.1)
+        # The second pass's odd codes need all 12 digits a reading can have: 3101 codes on
+        # channel 31 read 7570.80078125.
+        self.wait_for_pass_readouts(panel, 1)
 
         panel.click(panel.control("push button", "停止"))
         self.wait_for_readouts(panel, [""] * 32, "Stop to empty the boxes")
@@ -147,7 +164,7 @@ class PanelTest(unittest.TestCase):
     def test_readouts_follow_the_users_decimal_separator(self):
         panel = self.start_panel(env={"LC_ALL": "de_DE.UTF-8"})
         panel.click(panel.control("push button", "开始"))
-        self.wait_for_readouts(panel, readouts_of_any_pass(0, ","), "readings with a comma")
+        self.wait_for_pass_readouts(panel, 1, ",")
         self.close_and_check_board_closed_once(panel)
 
     def test_missing_driver_is_reported_and_the_program_fails(self):
