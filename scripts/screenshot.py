@@ -1,20 +1,58 @@
-"""Takes the README's picture of the panel: the real window on the simulated board, acquiring,
-in its own X server at 96 dots per inch."""
+"""Takes the README's pictures of the panel: the real window on the simulated board, acquiring,
+in its own X server at 96 dots per inch; with --windows, the Windows program from its zip under
+Wine, on the simulated board from its own zip."""
 
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
+import zipfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
-from harness import acquiring_panel  # noqa: E402
+sys.path.insert(0, os.path.join(here, "..", "tests", "wine"))
+from harness import acquiring_panel, wait_for  # noqa: E402
 
 
-def main(executable, simulated_board, output):
+def linux(executable, simulated_board, output):
     with acquiring_panel(executable, simulated_board) as panel:
         # Leave the focus where the window opens with, away from the pressed button.
         panel.session.xdotool("mousemove", "0", "0")
         with open(output, "wb") as picture:
             picture.write(panel.capture(frame=True))
 
+
+def windows(program_zip, simulator_zip, output):
+    from test_windows_program import START, WindowsPanel, tearDownModule
+    from winesession import WineSession
+    session = WineSession()
+    work = tempfile.mkdtemp(prefix="torva-screenshot-")
+    try:
+        with zipfile.ZipFile(simulator_zip) as archive:
+            archive.extractall(work)
+        (folder,) = os.listdir(work)
+        panel = WindowsPanel(session, driver=os.path.join(work, folder, "ZB7730.dll"),
+                             program_zip=program_zip)
+        try:
+            window = panel.window()
+            panel.click(START)
+            wait_for(lambda: not panel.box_is_empty(31), timeout=30, what="the first readings")
+            session.xdotool("mousemove", "0", "0")
+            picture = subprocess.run(["import", "-frame", "-window", window, "png:-"],
+                                     env=session.env, capture_output=True, check=True).stdout
+            with open(output, "wb") as out:
+                out.write(picture)
+        finally:
+            panel.stop()
+    finally:
+        session.close()
+        tearDownModule()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    if sys.argv[1] == "--windows":
+        windows(*sys.argv[2:5])
+    else:
+        linux(*sys.argv[1:4])

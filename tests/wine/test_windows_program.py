@@ -16,9 +16,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from winesession import WineSession  # noqa: E402
 from harness import assert_client_area, wait_for, window_geometry  # noqa: E402
 
-PROGRAM_ZIP = os.environ["TORVA_WINDOWS_ZIP"]
-DOUBLE = os.environ["TORVA_WINDOWS_DOUBLE"]
-DOUBLE_WITHOUT_CLOSE = os.environ["TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE"]
+PROGRAM_ZIP = os.environ.get("TORVA_WINDOWS_ZIP")
+DOUBLE = os.environ.get("TORVA_WINDOWS_DOUBLE")
+DOUBLE_WITHOUT_CLOSE = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE")
+SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
 WINDOW_TITLE = "TORVA-5820光隔数据采集板测试软件"
 APPLICATION_TITLE = "TORVA-5820 测试软件"
 DEADLINE = 30.0  # Wine starts a program in a few seconds, more on a loaded machine
@@ -34,18 +35,17 @@ BOX_SIZE = (615, 285)
 LIGHT_GREEN = (0xC0, 0xFF, 0xC0)
 
 
-def unpacked_program():
-    """The zip unpacked once for the module; each run copies the folder."""
-    global _unpacked
-    if _unpacked is None:
-        _unpacked = tempfile.mkdtemp(prefix="torva-zip-")
-        with zipfile.ZipFile(PROGRAM_ZIP) as archive:
-            archive.extractall(_unpacked)
-    (folder,) = os.listdir(_unpacked)
-    return os.path.join(_unpacked, folder)
+def unpacked_program(program_zip):
+    """The program's folder from `program_zip`, unpacked once; each run copies it."""
+    if program_zip not in _unpacked:
+        _unpacked[program_zip] = tempfile.mkdtemp(prefix="torva-zip-")
+        with zipfile.ZipFile(program_zip) as archive:
+            archive.extractall(_unpacked[program_zip])
+    (folder,) = os.listdir(_unpacked[program_zip])
+    return os.path.join(_unpacked[program_zip], folder)
 
 
-_unpacked = None
+_unpacked = {}
 _sessions = {}
 
 
@@ -58,19 +58,19 @@ def session(dpi=96):
 def tearDownModule():
     for each in _sessions.values():
         each.close()
-    if _unpacked:
-        shutil.rmtree(_unpacked, ignore_errors=True)
+    for directory in _unpacked.values():
+        shutil.rmtree(directory, ignore_errors=True)
 
 
 class WindowsPanel:
     """One run of the program from a copy of its folder, started from another directory."""
 
-    def __init__(self, session, driver=DOUBLE, script=None, planted=None):
+    def __init__(self, session, driver=DOUBLE, script=None, planted=None, program_zip=PROGRAM_ZIP):
         self.session = session
         self.scale = session.dpi / 96
         self.root = tempfile.mkdtemp(prefix="torva-windows-")
         self.folder = os.path.join(self.root, "program")
-        shutil.copytree(unpacked_program(), self.folder)
+        shutil.copytree(unpacked_program(program_zip), self.folder)
         if driver:
             shutil.copy2(driver, os.path.join(self.folder, "ZB7730.dll"))
         self.cwd = os.path.join(self.root, "elsewhere")
@@ -332,6 +332,41 @@ class WindowsProgramTest(unittest.TestCase):
         entries = [call[1] for call in panel.calls()]
         self.assertEqual(entries.count("ZB7730_Close"), 1)
         self.assertEqual(entries[-1], "ZB7730_Close")
+
+
+class SetupProgramTest(unittest.TestCase):
+    def test_the_setup_program_installs_under_program_files_and_uninstalls(self):
+        wine = session()
+        drive = os.path.join(wine.prefix, "drive_c")
+        folder = os.path.join(drive, "Program Files", "TORVA-5820 Test Panel")
+        menu = os.path.join(drive, "ProgramData", "Microsoft", "Windows", "Start Menu",
+                            "Programs", "TORVA-5820 Test Panel")
+        wine.wine("wine", SETUP, "/S")
+        self.assertTrue(os.path.isfile(os.path.join(folder, "torva5820-test.exe")))
+        self.assertTrue(os.path.isfile(os.path.join(folder, "platforms", "qwindows.dll")))
+        self.assertTrue(os.path.isfile(os.path.join(menu, "TORVA-5820 Test Panel.lnk")))
+        # The simulated board is not part of it: the maker's driver is found where it lies.
+        self.assertFalse(os.path.exists(os.path.join(folder, "ZB7730.dll")))
+        # The installed program runs beside a driver, and ends as it should.
+        shutil.copy2(DOUBLE, os.path.join(folder, "ZB7730.dll"))
+        installed = os.path.join(folder, "torva5820-test.exe")
+        process = subprocess.Popen(["wine", installed], env=wine.env, cwd=wine.prefix,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            window = wait_for(lambda: subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE],
+                env=wine.env, capture_output=True, text=True).stdout.split(),
+                timeout=DEADLINE, what="the installed program's window")[0]
+            subprocess.run(["wmctrl", "-i", "-c", window], env=wine.env, check=True)
+            self.assertEqual(process.wait(DEADLINE), 0)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        os.remove(os.path.join(folder, "ZB7730.dll"))
+        wine.wine("wine", os.path.join(folder, "Uninstall.exe"), "/S")
+        # The uninstaller runs on from a copy of itself: wait for what it removes.
+        wait_for(lambda: not os.path.exists(folder) and not os.path.exists(menu),
+                 timeout=DEADLINE, what="the uninstaller to remove the program and its menu")
 
 
 if __name__ == "__main__":
