@@ -6,10 +6,15 @@ panel=$(ls "$dir"/torva5820-test_*.deb)
 simulator=$(ls "$dir"/torva5820-test-simulator_*.deb)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+passes=0
 failures=0
 check() { # description, command...
   local what=$1; shift
-  if "$@" >/dev/null 2>&1; then echo "PASS: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+  if "$@" >/dev/null 2>&1; then
+    echo "PASS: $what"; passes=$((passes + 1))
+  else
+    echo "FAIL: $what"; failures=$((failures + 1))
+  fi
 }
 
 dpkg-deb -x "$panel" "$root/panel"
@@ -25,6 +30,30 @@ check "simulator installs the driver on the library path" \
   test -f "$root/simulator/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libZB7730.so"
 check "simulator exports exactly the three entry points" bash -c \
   "[ \"\$(nm -D --defined-only '$root/simulator/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libZB7730.so' | awk '\$2 == \"T\" {print \$3}' | sort | tr '\n' ' ')\" = 'ZB7730_AD ZB7730_Close ZB7730_Open ' ]"
+
+# As Debian itself would take them.
+check "lintian finds no error or warning" lintian --fail-on error,warning "$panel" "$simulator"
+check "lintian finds every hardening feature" bash -c \
+  "! lintian --display-info '$panel' '$simulator' 2>/dev/null | grep -q ' hardening-'"
+for package in panel simulator; do
+  name=$(dpkg-deb -f "$(eval echo "\$$package")" Package)
+  check "$name has a machine-readable copyright file" \
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$root/$package/usr/share/doc/$name/copyright"
+  check "$name has a changelog" test -s "$root/$package/usr/share/doc/$name/changelog.gz"
+done
+check "the simulator's library is registered by dpkg's ldconfig trigger" bash -c \
+  "dpkg-deb --ctrl-tarfile '$simulator' | tar -xO ./triggers | grep -qx 'activate-noawait ldconfig'"
+check "the simulator has no maintainer scripts" bash -c \
+  "! dpkg-deb --ctrl-tarfile '$simulator' | tar -t | grep -qE 'postinst|postrm|preinst|prerm'"
+page=$root/panel/usr/share/man/man1/torva5820-test.1.gz
+check "the manual page renders without warnings" bash -c \
+  "[ -z \"\$(man --warnings -E UTF-8 -l '$page' 2>&1 >/dev/null)\" ] && man -E UTF-8 -l '$page' | grep -q 'EXIT STATUS'"
+check "the AppStream data is valid" appstreamcli validate --no-net \
+  "$root"/panel/usr/share/metainfo/*.metainfo.xml
+check "the menu entry has keywords" grep -q '^Keywords=' \
+  "$root/panel/usr/share/applications/torva5820-test.desktop"
+
 echo "packages: $(stat -c %s "$panel") and $(stat -c %s "$simulator") bytes"
-echo "$(( 9 - failures )) passed, $failures failed"
+echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
