@@ -116,15 +116,23 @@ class FaultTest(unittest.TestCase):
 
     def test_a_storm_of_start_and_stop_reads_nothing(self):
         panel = self.start_panel()
-        start = self.point(panel.control("push button", "开始"))
-        stop = self.point(panel.control("push button", "停止"))
-        storm = []
-        for _ in range(1000):
-            storm += ["mousemove", *start, "click", "--delay", "0", "1",
-                      "mousemove", *stop, "click", "--delay", "0", "1"]
-        shared_session().xdotool(*storm)
-        start_button = panel.control("push button", "开始")
-        wait_for(lambda: panel.enabled(start_button), what="the storm to pass")
+        start = panel.control("push button", "开始")
+        start.queryComponent().grabFocus()
+        wait_for(lambda: start.getState().contains(shared_session().atspi.STATE_FOCUSED),
+                 what="Start to take the focus")
+        # A thousand Start and Stop pairs from the keyboard: Space presses Start, whose focus then
+        # passes to the gain selector; Shift+Tab goes back past the disabled Exit and Start to
+        # Stop; Space presses Stop; Tab and Tab come to Start again. Keys, unlike pointer motion,
+        # reach the panel one by one however far it falls behind: a storm of clicks that outruns
+        # it has its pointer moves merged, and can end on Start.
+        storm = ["space", "shift+Tab", "space", "Tab", "Tab"] * 1000
+        # Then Shift+Tab three times, to the box of channel 1, and a word: once the word shows,
+        # the panel has handled the whole storm before it.
+        storm += ["shift+Tab"] * 3 + list("over")
+        shared_session().xdotool("key", "--delay", "0", *storm)
+        box = panel.control("text", BOX_CAPTIONS[1])
+        wait_for(lambda: box.queryText().getText(0, -1) == "over", what="the storm to pass")
+        self.assertTrue(panel.enabled(start))
         end = time.monotonic() + 1.5
         while time.monotonic() < end:
             self.assertNotIn("ZB7730_AD", panel.entries())
