@@ -20,16 +20,12 @@ sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "tests", "wine"))
 from wholeprogram import START_CENTRE, STARTS, TICKS, start_up  # noqa: E402
 from winesession import WineSession  # noqa: E402
-from harness import wait_for, window_geometry  # noqa: E402
+from harness import driver_calls, wait_for, window_geometry  # noqa: E402
 
 
 def conversions_logged(log_path):
     """Stamps (seconds, the double's clock) of the conversions in the double's log."""
-    if not os.path.exists(log_path):
-        return []
-    with open(log_path) as log:
-        return [int(line.split()[0]) / 1e9 for line in log
-                if line.endswith("\n") and " ZB7730_AD " in line]
+    return [call[0] for call in driver_calls(log_path) if call[1] == "ZB7730_AD"]
 
 
 def main(program_zip, double, minimal, inprocess, inprocess_json):

@@ -37,6 +37,22 @@ def wait_for(condition, timeout=DEADLINE, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def driver_calls(log_path):
+    """The calls in the driver double's log: (seconds on the double's clock, entry point,
+    [arguments], result) each, a line still being written left out."""
+    if not os.path.exists(log_path):
+        return []
+    calls = []
+    with open(log_path) as log:
+        for line in log:
+            if not line.endswith("\n"):
+                break
+            fields, result = line.split(" -> ")
+            stamp, entry, *arguments = fields.split()
+            calls.append((int(stamp) / 1e9, entry, [int(a) for a in arguments], int(result)))
+    return calls
+
+
 def window_geometry(session, window):
     """(x, y, width, height) of X window `window` on the screen of `session`."""
     info = subprocess.run(["xwininfo", "-id", window], env=session.env,
@@ -217,16 +233,7 @@ class Panel:
 
     def calls(self):
         """Driver calls so far: (monotonic seconds, entry point, [arguments], result)."""
-        if not os.path.exists(self.log_path):
-            return []
-        calls = []
-        with open(self.log_path) as log:
-            for line in log:
-                fields, result = line.split(" -> ")
-                stamp, entry, *arguments = fields.split()
-                calls.append((int(stamp) / 1e9, entry, [int(a) for a in arguments],
-                              int(result)))
-        return calls
+        return driver_calls(self.log_path)
 
     def entries(self):
         return [call[1] for call in self.calls()]

@@ -14,7 +14,8 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from winesession import WineSession  # noqa: E402
-from harness import assert_client_area, wait_for, window_geometry  # noqa: E402
+from harness import (  # noqa: E402
+    assert_client_area, driver_calls, wait_for, window_geometry)
 
 PROGRAM_ZIP = os.environ.get("TORVA_WINDOWS_ZIP")
 DOUBLE = os.environ.get("TORVA_WINDOWS_DOUBLE")
@@ -105,18 +106,7 @@ class WindowsPanel:
 
     # -- the double's log -------------------------------------------------------------------
     def calls(self):
-        """(seconds, entry point, [arguments], result) for each call logged so far."""
-        if not os.path.exists(self.log_path):
-            return []
-        calls = []
-        with open(self.log_path) as log:
-            for line in log:
-                if not line.endswith("\n"):
-                    break  # still being written
-                fields, result = line.split(" -> ")
-                stamp, entry, *arguments = fields.split()
-                calls.append((int(stamp) / 1e9, entry, [int(a) for a in arguments], int(result)))
-        return calls
+        return driver_calls(self.log_path)
 
     def conversions(self):
         return [call for call in self.calls() if call[1] == "ZB7730_AD"]
