@@ -12,7 +12,8 @@ namespace ui
 QColor resolveColour(std::uint32_t value);
 
 // System colour `index` (6 window frame, 8 window text, 10 active border, 15 button face,
-// 18 button text, 19 inactive caption text).
+// 18 button text, 19 inactive caption text): the user's scheme on Windows, the Windows Classic
+// scheme elsewhere (one source file each).
 QColor systemColour(int index);
 
 } // namespace ui
