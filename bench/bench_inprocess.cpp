@@ -50,6 +50,22 @@ void conversion_to_chars(benchmark::State &state)
 }
 BENCHMARK(conversion_to_chars);
 
+// For scale: std::to_chars of the same readings into a new QString each, the allocation that
+// every readout text needs.
+void conversion_to_chars_into_QString(benchmark::State &state)
+{
+    const auto values = allMillivolts();
+    char text[32];
+    for (auto _ : state)
+        for (double value : values) {
+            auto result =
+                std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+            benchmark::DoNotOptimize(QString::fromLatin1(text, int(result.ptr - text)));
+        }
+    state.SetItemsProcessed(state.iterations() * 4096);
+}
+BENCHMARK(conversion_to_chars_into_QString);
+
 struct Boxes {
     Boxes()
     {

@@ -18,11 +18,14 @@ def main(inprocess_json, wholeprogram_json):
     # Each conversion run turns all 4096 codes into text; times are in nanoseconds.
     conversion = runs["conversion_FormatReadout"]["real_time"] / 4096
     floor = runs["conversion_to_chars"]["real_time"] / 4096
+    into_qstring = runs["conversion_to_chars_into_QString"]["real_time"] / 4096
     own = runs["pass_own_work"]["real_time"]
     with_boxes = runs["pass_with_boxes"]["real_time"]
     bare = runs["pass_bare_setText"]["real_time"]
     rows = [
         ("FormatReadout per call (ns) vs std::to_chars", conversion, floor, 2.0),
+        ("FormatReadout per call (ns) vs std::to_chars into a new QString", conversion,
+         into_qstring, None),
         ("pass, own work beyond the driver (ns) vs 32 bare setText", own, bare, 1.2),
         ("pass into 32 boxes (ns) vs 32 bare setText", with_boxes, bare, None),
     ]
@@ -41,7 +44,7 @@ def main(inprocess_json, wholeprogram_json):
             target, met = "1000 +- 5", abs(value - reference) <= 5
         elif "CPU" in name:
             target, met = "< 0.2", value < reference
-        elif "boxes" in name:
+        elif "boxes" in name or "QString" in name:
             target, met = "(for scale)", True
         else:
             target, met = "<= %g" % reference, value <= reference

@@ -20,11 +20,13 @@ constexpr double CodesPerSpan = 4096.0;
 constexpr int SignificantDigits = 15;
 
 // The user's decimal separator, looked up again only when the locale changes: asking the locale
-// for it costs as much as the rest of a conversion.
+// for it costs as much as the rest of a conversion. Readouts are formatted on the one
+// user-interface thread, so a plain static serves; thread_local would cost a runtime call per
+// conversion where, as with MinGW, thread-local storage is emulated.
 const QString &decimalSeparator()
 {
-    thread_local QLocale cachedLocale = QLocale::c();
-    thread_local QString cachedSeparator = QStringLiteral(".");
+    static QLocale cachedLocale = QLocale::c();
+    static QString cachedSeparator = QStringLiteral(".");
     const QLocale current;
     if (current != cachedLocale) {
         cachedLocale = current;
