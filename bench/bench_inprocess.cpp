@@ -35,8 +35,8 @@ void conversion_FormatReadout(benchmark::State &state)
 }
 BENCHMARK(conversion_FormatReadout);
 
-// The floor: std::to_chars of the same 4096 readings.
-void conversion_to_chars(benchmark::State &state)
+// std::to_chars of the 4096 readings, each text handed to `use`.
+template <typename Use> void toCharsOfAllReadings(benchmark::State &state, Use use)
 {
     const auto values = allMillivolts();
     char text[32];
@@ -44,9 +44,16 @@ void conversion_to_chars(benchmark::State &state)
         for (double value : values) {
             auto result =
                 std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
-            benchmark::DoNotOptimize(result.ptr);
+            use(text, result.ptr);
         }
     state.SetItemsProcessed(state.iterations() * 4096);
+}
+
+// The floor: std::to_chars of the same 4096 readings.
+void conversion_to_chars(benchmark::State &state)
+{
+    toCharsOfAllReadings(state,
+                         [](const char *, const char *end) { benchmark::DoNotOptimize(end); });
 }
 BENCHMARK(conversion_to_chars);
 
@@ -54,15 +61,9 @@ BENCHMARK(conversion_to_chars);
 // every readout text needs.
 void conversion_to_chars_into_QString(benchmark::State &state)
 {
-    const auto values = allMillivolts();
-    char text[32];
-    for (auto _ : state)
-        for (double value : values) {
-            auto result =
-                std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
-            benchmark::DoNotOptimize(QString::fromLatin1(text, int(result.ptr - text)));
-        }
-    state.SetItemsProcessed(state.iterations() * 4096);
+    toCharsOfAllReadings(state, [](const char *text, const char *end) {
+        benchmark::DoNotOptimize(QString::fromLatin1(text, int(end - text)));
+    });
 }
 BENCHMARK(conversion_to_chars_into_QString);
 
