@@ -24,8 +24,8 @@ private slots:
     void conversionKeepsTheLow16BitsSignExtended_data();
     void conversionKeepsTheLow16BitsSignExtended();
 
-    void missingLibraryIsNamed();
-    void notASharedLibraryIsNamed();
+    void loadFailuresAreReportedInFull_data();
+    void loadFailuresAreReportedInFull();
     void entryPointsAreLookedUpOneByOne();
     void libraryInTheCurrentDirectoryIsNotLoaded();
 
@@ -93,20 +93,45 @@ void TestDriverLibrary::conversionKeepsTheLow16BitsSignExtended()
     QCOMPARE(board::ZB7730_AD(BoardHandle, 0, 0), rawCode);
 }
 
-void TestDriverLibrary::missingLibraryIsNamed()
+// The report names the library, every file looked for in full, and the loader's own reason, in
+// Chinese first and in English below.
+void TestDriverLibrary::loadFailuresAreReportedInFull_data()
 {
-    board::DriverLibrary library("libZB7730_absent.so");
-    std::string error;
-    QVERIFY(!library.entryPoint("ZB7730_Open", error));
-    QVERIFY2(error.find("\"libZB7730_absent.so\"") != std::string::npos, error.c_str());
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("lookedFor");
+    QTest::addColumn<QString>("reason");
+    const QString here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QTest::newRow("absent: beside the program, then the search path")
+        << QStringLiteral("libZB7730_absent.so")
+        << QStringList{here + QStringLiteral("libZB7730_absent.so"),
+                       QStringLiteral("libZB7730_absent.so (library search path)")}
+        << QStringLiteral("cannot open shared object file");
+    QTest::newRow("not a library: only the copy beside the program")
+        << QStringLiteral("libZB7730_not_a_library.so")
+        << QStringList{here + QStringLiteral("libZB7730_not_a_library.so")}
+        << QStringLiteral("file too short");
 }
 
-void TestDriverLibrary::notASharedLibraryIsNamed()
+void TestDriverLibrary::loadFailuresAreReportedInFull()
 {
-    board::DriverLibrary library("libZB7730_not_a_library.so");
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, lookedFor);
+    QFETCH(QString, reason);
+    board::DriverLibrary library(fileName.toStdString());
     std::string error;
     QVERIFY(!library.entryPoint("ZB7730_Open", error));
-    QVERIFY2(error.find("\"libZB7730_not_a_library.so\"") != std::string::npos, error.c_str());
+    const QString report = QString::fromStdString(error);
+    const QString files = QStringLiteral("\n    ") + lookedFor.join(QStringLiteral("\n    "));
+    QVERIFY2(report.startsWith(QStringLiteral("无法加载板卡驱动程序库“%1”。").arg(fileName)),
+             error.c_str());
+    QVERIFY2(report.contains(QStringLiteral("查找的文件：") + files + QStringLiteral("\n原因：")),
+             error.c_str());
+    QVERIFY2(report.contains(
+                 QStringLiteral("\n\nCannot load the board driver library \"%1\".").arg(fileName)),
+             error.c_str());
+    QVERIFY2(report.contains(QStringLiteral("Looked for:") + files + QStringLiteral("\nReason: ")),
+             error.c_str());
+    QCOMPARE(report.count(reason), 2);
 }
 
 void TestDriverLibrary::entryPointsAreLookedUpOneByOne()
@@ -120,6 +145,13 @@ void TestDriverLibrary::entryPointsAreLookedUpOneByOne()
     QVERIFY(!library.entryPoint("ZB7730_Close", error));
     QVERIFY2(error.find("\"libZB7730_without_close.so\"") != std::string::npos, error.c_str());
     QVERIFY2(error.find("\"ZB7730_Close\"") != std::string::npos, error.c_str());
+    // It names the file that was loaded, in full, in both languages.
+    const std::string file =
+        (QCoreApplication::applicationDirPath() + QStringLiteral("/libZB7730_without_close.so"))
+            .toStdString();
+    QVERIFY2(error.find("入口点“ZB7730_Close”。\n文件：" + file + "\n") != std::string::npos,
+             error.c_str());
+    QVERIFY2(error.find("File: " + file + "\n") != std::string::npos, error.c_str());
 }
 
 void TestDriverLibrary::libraryInTheCurrentDirectoryIsNotLoaded()

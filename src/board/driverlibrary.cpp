@@ -7,6 +7,39 @@
 namespace board
 {
 
+namespace
+{
+
+// The reports are in Chinese, as the window is, with the English below for whoever supports the
+// technician.
+std::string loadReport(const std::string &fileName, const platform::LoadFailure &failure)
+{
+    std::string files;
+    for (const std::string &file : failure.lookedFor)
+        files += "\n    " + file;
+    std::string chinese = "无法加载板卡驱动程序库“" + fileName + "”。\n查找的文件：" + files +
+                          "\n原因：" + failure.reason;
+    std::string english = "Cannot load the board driver library \"" + fileName +
+                          "\".\nLooked for:" + files + "\nReason: " + failure.reason;
+    if (failure.wrongKind) {
+        chinese +=
+            "\n这个文件不是 32 位的 Windows 驱动程序。本程序需要板卡厂家提供的 32 位驱动程序。";
+        english += "\nThis file is not a 32-bit Windows library. The panel needs the board maker's "
+                   "32-bit driver.";
+    }
+    return chinese + "\n\n" + english;
+}
+
+std::string entryPointReport(const std::string &fileName, const std::string &path, const char *name)
+{
+    return "板卡驱动程序库“" + fileName + "”中没有入口点“" + name + "”。\n文件：" + path +
+           "\n这个文件不是本板卡的驱动程序，或者版本不对。\n\nThe board driver library \"" +
+           fileName + "\" has no entry point \"" + name + "\".\nFile: " + path +
+           "\nThis file is not the board's driver, or is of another version.";
+}
+
+} // namespace
+
 DriverLibrary::DriverLibrary(std::string fileName) : fileName_(std::move(fileName)) {}
 
 DriverLibrary::~DriverLibrary()
@@ -18,19 +51,16 @@ DriverLibrary::~DriverLibrary()
 void *DriverLibrary::entryPoint(const char *name, std::string &error)
 {
     if (!library_) {
-        std::string loadedFrom;
-        std::string reason;
-        library_ = platform::openLibrary(fileName_, loadedFrom, reason);
+        platform::LoadFailure failure;
+        library_ = platform::openLibrary(fileName_, failure);
         if (!library_) {
-            error = "Cannot load the board driver library \"" + fileName_ + "\" (looked for " +
-                    loadedFrom + "): " + reason;
+            error = loadReport(fileName_, failure);
             return nullptr;
         }
     }
     void *function = platform::findSymbol(library_, name);
     if (!function)
-        error =
-            "The board driver library \"" + fileName_ + "\" has no entry point \"" + name + "\".";
+        error = entryPointReport(fileName_, platform::libraryPath(library_), name);
     return function;
 }
 

@@ -2,6 +2,7 @@
 // The operating system's side of loading the driver library: one small source file per platform.
 
 #include <string>
+#include <vector>
 
 namespace board::platform
 {
@@ -9,10 +10,23 @@ namespace board::platform
 // File name of the driver library on this platform.
 extern const char *const DriverFileName;
 
+// Why a load failed, for the report that the user sees.
+struct LoadFailure {
+    // The files looked for, in order; the load was tried on the last one.
+    std::vector<std::string> lookedFor;
+    // The system's own reason, in UTF-8.
+    std::string reason;
+    // The file is there but is not a library of this program's kind (a 64-bit or damaged DLL).
+    bool wrongKind = false;
+};
+
 // Opens `fileName` from the directory of the running executable if it is there, otherwise from the
-// system's library search path; never from the current directory. Null with `error` set on
-// failure; `loadedFrom` tells where it was looked for.
-void *openLibrary(const std::string &fileName, std::string &loadedFrom, std::string &error);
+// system's library search path; never from the current directory. Null with `failure` filled in
+// when it cannot be loaded.
+void *openLibrary(const std::string &fileName, LoadFailure &failure);
+
+// The full path of the file that `library` was loaded from.
+std::string libraryPath(void *library);
 
 // Looks up an exported function by its undecorated name; null if absent.
 void *findSymbol(void *library, const char *name);

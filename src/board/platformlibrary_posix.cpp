@@ -1,6 +1,7 @@
 #include "platformlibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <climits>
@@ -25,21 +26,32 @@ std::string executableDirectory()
 
 } // namespace
 
-void *openLibrary(const std::string &fileName, std::string &loadedFrom, std::string &error)
+void *openLibrary(const std::string &fileName, LoadFailure &failure)
 {
     // A name with a slash is opened as that path, so the executable's copy is named in full; a
     // bare name goes to the dynamic linker's search path, which does not include the current
     // directory.
     const std::string besideExecutable = executableDirectory() + '/' + fileName;
-    const bool useBeside = access(besideExecutable.c_str(), F_OK) == 0;
-    loadedFrom = useBeside ? besideExecutable : fileName;
+    failure.lookedFor = {besideExecutable};
+    if (access(besideExecutable.c_str(), F_OK) != 0)
+        failure.lookedFor.push_back(fileName + " (library search path)");
+    const bool useBeside = failure.lookedFor.size() == 1;
     dlerror();
-    void *library = dlopen(loadedFrom.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void *library =
+        dlopen(useBeside ? besideExecutable.c_str() : fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char *reason = dlerror();
-        error = reason ? reason : "unknown error";
+        failure.reason = reason ? reason : "unknown error";
     }
     return library;
+}
+
+std::string libraryPath(void *library)
+{
+    link_map *map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+        return {};
+    return map->l_name;
 }
 
 void *findSymbol(void *library, const char *name)

@@ -1,6 +1,8 @@
-#include "platformlibrary.h"
+#include "platformlibrary_windows.h"
 
 #include <windows.h>
+
+#include <cwctype>
 
 namespace board::platform
 {
@@ -10,33 +12,132 @@ const char *const DriverFileName = "ZB7730.dll";
 namespace
 {
 
-std::string lastErrorText()
+std::wstring wide(const std::string &text)
 {
-    char *text = nullptr;
-    const DWORD code = GetLastError();
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string result = text ? text : "error " + std::to_string(code);
-    LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
-        result.pop_back();
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring result(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length);
     return result;
+}
+
+std::string utf8(const std::wstring &text)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string result(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr,
+                        nullptr);
+    return result;
+}
+
+// The full path of `module` (null: the program), however long.
+std::wstring modulePath(HMODULE module)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(module, path.data(), DWORD(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring programDirectory()
+{
+    const std::wstring exe = modulePath(nullptr);
+    return exe.substr(0, exe.find_last_of(L'\\'));
+}
+
+// C:\Windows\System32; a 32-bit program on 64-bit Windows is given C:\Windows\SysWOW64 for it.
+std::wstring systemDirectory()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(path.data(), UINT(path.size()));
+    path.resize(length < path.size() ? length : 0);
+    return path;
+}
+
+bool isFile(const std::wstring &path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The system's text for `code` in the user's language, its inserts filled with `file` ("%1 is not
+// a valid Win32 application") or dropped, and the code itself for whoever looks it up.
+std::string systemReason(DWORD code, const std::wstring &file)
+{
+    wchar_t *buffer = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    std::wstring text = buffer ? buffer : L"";
+    LocalFree(buffer);
+    std::wstring filled;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%' && i + 1 < text.size() && iswdigit(text[i + 1])) {
+            if (text[i + 1] == L'1' && !(i + 2 < text.size() && iswdigit(text[i + 2])))
+                filled += file;
+            while (i + 1 < text.size() && iswdigit(text[i + 1]))
+                ++i;
+        } else {
+            filled += text[i];
+        }
+    }
+    while (!filled.empty() && iswspace(filled.back()))
+        filled.pop_back();
+    return (filled.empty() ? std::string() : utf8(filled) + " ") + "(" + std::to_string(code) + ")";
 }
 
 } // namespace
 
-void *openLibrary(const std::string &fileName, std::string &loadedFrom, std::string &error)
+namespace windows
 {
-    // The application's directory, then the system directory: never the current directory or PATH.
-    loadedFrom = fileName + " (application directory, then system directory)";
-    const std::wstring wideName(fileName.begin(), fileName.end());
-    HMODULE library =
-        LoadLibraryExW(wideName.c_str(), nullptr,
-                       LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!library)
-        error = lastErrorText();
+
+bool hasSearchFlags()
+{
+    return GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "AddDllDirectory") != nullptr;
+}
+
+void *openLibrary(const std::string &fileName, LoadFailure &failure, bool useSearchFlags)
+{
+    // The program's folder, then the system folder: never the current directory or PATH. The
+    // driver is loaded by its full path, so the report can name the file that was tried.
+    const std::wstring name = wide(fileName);
+    std::wstring path = programDirectory() + L'\\' + name;
+    failure.lookedFor = {utf8(path)};
+    if (!isFile(path)) {
+        path = systemDirectory() + L'\\' + name;
+        failure.lookedFor.push_back(utf8(path));
+    }
+    // What the driver itself imports is looked for beside it first; with the search flags only
+    // there, in the program's folder and in the system folder.
+    const DWORD flags = useSearchFlags
+                            ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
+                            : LOAD_WITH_ALTERED_SEARCH_PATH;
+    HMODULE library = LoadLibraryExW(path.c_str(), nullptr, flags);
+    if (!library) {
+        const DWORD code = GetLastError();
+        failure.reason = systemReason(code, path);
+        failure.wrongKind = code == ERROR_BAD_EXE_FORMAT || code == ERROR_EXE_MACHINE_TYPE_MISMATCH;
+    }
     return reinterpret_cast<void *>(library);
+}
+
+} // namespace windows
+
+void *openLibrary(const std::string &fileName, LoadFailure &failure)
+{
+    return windows::openLibrary(fileName, failure, windows::hasSearchFlags());
+}
+
+std::string libraryPath(void *library)
+{
+    return utf8(modulePath(static_cast<HMODULE>(library)));
 }
 
 void *findSymbol(void *library, const char *name)
