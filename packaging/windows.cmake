@@ -53,17 +53,24 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "TORVA-5820 test panel developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Test panel for the TORVA-5820 data-acquisition board")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "TORVA-5820 Test Panel")
+# One uninstall entry whatever the version, so that a newer setup program finds the older one.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY torva5820-test)
 set(CPACK_RESOURCE_FILE_LICENSE ${notes}/LICENSE.txt)
 set(CPACK_STRIP_FILES ON)
 
 # The setup program: the panel under Program Files, a Start-menu entry and an uninstaller. The
 # simulated board is left out of it. The zips are made by scripts/build-windows, one a component.
+# CPack's NSIS template, taken into packaging/windows/, adds Chinese, the Start-menu entry named
+# in the setup program's language, and the refusal to run while the panel runs.
 set(CPACK_GENERATOR NSIS)
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_PACKAGE_FILE_NAME torva5820-test-${PROJECT_VERSION}-win32-setup)
 set(CPACK_NSIS_PACKAGE_NAME "TORVA-5820 Test Panel")
 set(CPACK_NSIS_DISPLAY_NAME "TORVA-5820 Test Panel ${PROJECT_VERSION}")
-set(CPACK_PACKAGE_EXECUTABLES torva5820-test "TORVA-5820 Test Panel")
+set(CPACK_NSIS_TORVA_SHORTCUT_EN "TORVA-5820 Test Panel")
+set(CPACK_NSIS_TORVA_SHORTCUT_ZH "TORVA-5820 测试软件")
+set(CPACK_NSIS_TORVA_RUNNING_MUTEX ${TORVA_RUNNING_MUTEX})
 set(CPACK_NSIS_INSTALLED_ICON_NAME torva5820-test.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/app/torva5820-test-icon/torva5820-test.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})

@@ -1,5 +1,6 @@
 #include "boarddriver.h"
 #include "module1.h"
+#include "runningmarker.h"
 #include "screenscaling.h"
 #include "terminationsignals.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    MarkProgramRunning();
     FollowScreenResolution();
     QApplication app(argc, argv);
     board::setDriverFailureHandler(ShowDriverFailure);

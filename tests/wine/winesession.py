@@ -27,15 +27,22 @@ CLASSIC_COLOURS = {
 class WineSession(Session):
     """Xvfb and openbox as for the Linux tests, without the accessibility bus (Wine has none),
     on a screen large enough for the window at twice its size, and a Wine prefix of its own whose
-    screen resolution is `dpi`."""
+    screen resolution is `dpi`: a 32-bit Windows or, with `arch="win64"`, a 64-bit one, whose
+    user speaks `language` (a Unix locale name, which Wine turns into Windows' language)."""
 
-    def __init__(self, dpi=96):
+    def __init__(self, dpi=96, language="en_US.UTF-8", arch="win32"):
         super().__init__(dpi=dpi, screen="2560x1600", accessibility=False)
+        self.language = language
+        self.arch = arch
         self.prefix = tempfile.mkdtemp(prefix="torva-wine-")
-        self.env = {k: v for k, v in self.env.items() if not k.startswith("WINE")}
-        # No prompts to install Wine's Mono or Gecko: the program needs neither.
-        self.env.update(WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.env = {k: v for k, v in self.env.items()
+                    if not k.startswith(("WINE", "LC_", "LANG"))}
+        # No prompts to install Wine's Mono or Gecko, which the program does not need, and no
+        # menu entries or file associations written into this machine's own desktop for what
+        # is installed in the prefix.
+        self.env.update(WINEPREFIX=self.prefix, WINEARCH=arch, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                        LANG=language, LC_ALL=language)
         self.wine("wineboot", "--init")
         # Debian's Wine does not look in its own font folder: without its fonts in the prefix,
         # Latin text falls back to a poor face.
@@ -55,6 +62,16 @@ class WineSession(Session):
     def wine(self, *command):
         subprocess.run(command, env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @property
+    def drive_c(self):
+        return os.path.join(self.prefix, "drive_c")
+
+    @property
+    def system_folder(self):
+        """Where a 32-bit program's system folder lies: SysWOW64 on 64-bit Windows."""
+        return os.path.join(self.drive_c, "windows",
+                            "syswow64" if self.arch == "win64" else "system32")
 
     def close(self):
         subprocess.run(["wineserver", "--kill"], env=self.env, check=False)
