@@ -3,7 +3,9 @@ directory under Wine, beside the scripted double built as a __stdcall ZB7730.dll
 accessibility tree, so the tests read the double's log, the X windows' geometry and the pixels
 of the window, and click where the window's tables put each control."""
 
+import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,7 +22,9 @@ from harness import (  # noqa: E402
 PROGRAM_ZIP = os.environ.get("TORVA_WINDOWS_ZIP")
 DOUBLE = os.environ.get("TORVA_WINDOWS_DOUBLE")
 DOUBLE_WITHOUT_CLOSE = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE")
+DOUBLE_64BIT = os.environ.get("TORVA_WINDOWS_DOUBLE_64BIT")
 SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
+VERSION = os.environ.get("TORVA_VERSION")
 WINDOW_TITLE = "TORVA-5820光隔数据采集板测试软件"
 APPLICATION_TITLE = "TORVA-5820 测试软件"
 DEADLINE = 30.0  # Wine starts a program in a few seconds, more on a loaded machine
@@ -50,10 +54,27 @@ _unpacked = {}
 _sessions = {}
 
 
-def session(dpi=96):
-    if dpi not in _sessions:
-        _sessions[dpi] = WineSession(dpi)
-    return _sessions[dpi]
+def session(dpi=96, language="en_US.UTF-8", arch="win32"):
+    key = (dpi, language, arch)
+    if key not in _sessions:
+        _sessions[key] = WineSession(dpi, language, arch)
+    return _sessions[key]
+
+
+def chinese_session():
+    return session(language="zh_CN.UTF-8")
+
+
+def message_boxes(wine_trace):
+    """The texts of the Windows message boxes that a program showed, from Wine's msgbox trace
+    (WINEDEBUG=+msgbox), which writes each text as a C string with \\xxxx escapes."""
+    escapes = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
+
+    def unescape(match):
+        code = match.group(1)
+        return escapes[code] if code in escapes else chr(int(code, 16))
+    return [re.sub(r'\\([0-9a-f]{4}|[nrt"\\])', unescape, text)
+            for text in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', wine_trace)]
 
 
 def tearDownModule():
@@ -92,6 +113,22 @@ class WindowsPanel:
             ["wine", os.path.join(self.folder, "torva5820-test.exe")], cwd=self.cwd, env=env,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.stderr = ""
+
+    def message_box_text(self):
+        """The text of the program's own message box, as Qt copies it on Ctrl+C and Wine hands
+        the clipboard to X."""
+        def copied():
+            box = self.x_window(APPLICATION_TITLE)
+            if not box:
+                return None
+            subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "ctrl+c"],
+                           env=self.session.env, capture_output=True)
+            text = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                  env=self.session.env, capture_output=True, text=True).stdout
+            title, _, rest = text.partition("\n---------------------------\n")
+            return rest.rpartition("\n---------------------------\n")[0].rpartition(
+                "\n---------------------------\n")[0] if title.endswith(APPLICATION_TITLE) else None
+        return wait_for(copied, timeout=DEADLINE, interval=0.2, what="the message box's text")
 
     def stop(self):
         if self.process.poll() is None:
@@ -246,6 +283,77 @@ class WindowsProgramTest(unittest.TestCase):
                 else:
                     self.assertEqual(panel.calls(), [], "a planted copy was loaded")
 
+    def test_a_driver_that_cannot_be_loaded_is_reported_in_chinese_then_english(self):
+        empty = os.path.join(tempfile.mkdtemp(prefix="torva-empty-"), "ZB7730.dll")
+        self.addCleanup(shutil.rmtree, os.path.dirname(empty))
+        open(empty, "w").close()
+        cases = {"missing": None, "damaged (an empty file)": empty, "64-bit": DOUBLE_64BIT}
+        # What Wine's Windows says of the missing module, in each language.
+        not_found = {"zh_CN.UTF-8": "找不到模块。 (126)", "en_US.UTF-8": "Module not found. (126)"}
+        for language, reason in not_found.items():
+            for name, driver in cases.items():
+                with self.subTest(language=language, driver=name):
+                    panel = WindowsPanel(session(language=language), driver=driver)
+                    self.addCleanup(panel.stop)
+                    text = panel.message_box_text()
+                    panel.dismiss_message_box()
+                    self.assertEqual(panel.wait_exit(), 1)
+                    chinese, _, english = text.partition("\n\n")
+                    beside = "Z:" + os.path.join(panel.folder, "ZB7730.dll").replace("/", "\\")
+                    system = "C:\\windows\\system32\\ZB7730.dll"
+                    looked = [beside] if driver else [beside, system]
+                    files = "".join("\n    " + file for file in looked)
+                    self.assertTrue(chinese.startswith(
+                        "无法加载板卡驱动程序库“ZB7730.dll”。\n查找的文件：" + files + "\n原因："),
+                        text)
+                    self.assertTrue(english.startswith(
+                        'Cannot load the board driver library "ZB7730.dll".\nLooked for:' + files
+                        + "\nReason: "), text)
+                    self.assertNotIn("%1", text)
+                    self.assertNotIn("\ufffd", text)
+                    if driver:
+                        # The system's own words for a file that is no 32-bit DLL, with the file
+                        # in them, then what the panel needs.
+                        self.assertEqual(text.count(beside), 4, text)
+                        self.assertIn("本程序需要板卡厂家提供的 32 位驱动程序。", chinese)
+                        self.assertIn("The panel needs the board maker's 32-bit driver.", english)
+                    else:
+                        self.assertIn("\n原因：" + reason, chinese)
+                        self.assertIn("\nReason: " + reason, english)
+                    self.assertIn(text, panel.stderr)
+
+    def test_a_driver_only_in_the_system_folder_is_loaded_from_there(self):
+        for arch in ("win32", "win64"):
+            with self.subTest(arch=arch):
+                wine = session(arch=arch)
+                installed = os.path.join(wine.system_folder, "ZB7730.dll")
+                shutil.copy2(DOUBLE, installed)
+                self.addCleanup(os.remove, installed)
+                panel = WindowsPanel(wine, driver=None)
+                self.addCleanup(panel.stop)
+                panel.window()
+                panel.click(EXIT)
+                self.assertEqual(panel.wait_exit(), 0)
+                self.assertEqual([call[1] for call in panel.calls()],
+                                 ["ZB7730_Open", "ZB7730_Close"])
+
+    def test_the_program_carries_its_version(self):
+        import pefile
+        program = pefile.PE(os.path.join(unpacked_program(PROGRAM_ZIP), "torva5820-test.exe"))
+        strings = {key.decode(): value.decode()
+                   for info in program.FileInfo[0] if info.Key == b"StringFileInfo"
+                   for table in info.StringTable for key, value in table.entries.items()}
+        self.assertEqual(strings["FileVersion"], VERSION)
+        self.assertEqual(strings["ProductVersion"], VERSION)
+        self.assertEqual(strings["ProductName"], "TORVA-5820 test panel")
+        self.assertEqual(strings["OriginalFilename"], "torva5820-test.exe")
+        self.assertTrue(strings["FileDescription"] and strings["CompanyName"])
+        self.assertRegex(strings["LegalCopyright"], r"^Copyright \(c\) \d{4} ")
+        fixed = program.VS_FIXEDFILEINFO[0]
+        numbers = [fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
+                   fixed.FileVersionLS >> 16]
+        self.assertEqual(".".join(map(str, numbers)), VERSION)
+
     def test_the_window_opens_where_and_as_large_as_drawn(self):
         for dpi in (96, 120, 144, 192):
             with self.subTest(dpi=dpi):
@@ -324,39 +432,132 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual(entries[-1], "ZB7730_Close")
 
 
+PROGRAMS_MENU = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
+                 "TORVA-5820 Test Panel")
+INSTALL_FOLDER = "C:\\Program Files\\TORVA-5820 Test Panel"
+
+
 class SetupProgramTest(unittest.TestCase):
-    def test_the_setup_program_installs_under_program_files_and_uninstalls(self):
-        wine = session()
-        drive = os.path.join(wine.prefix, "drive_c")
-        folder = os.path.join(drive, "Program Files", "TORVA-5820 Test Panel")
-        menu = os.path.join(drive, "ProgramData", "Microsoft", "Windows", "Start Menu",
-                            "Programs", "TORVA-5820 Test Panel")
-        wine.wine("wine", SETUP, "/S")
-        self.assertTrue(os.path.isfile(os.path.join(folder, "torva5820-test.exe")))
-        self.assertTrue(os.path.isfile(os.path.join(folder, "platforms", "qwindows.dll")))
-        self.assertTrue(os.path.isfile(os.path.join(menu, "TORVA-5820 Test Panel.lnk")))
-        # The simulated board is not part of it: the maker's driver is found where it lies.
-        self.assertFalse(os.path.exists(os.path.join(folder, "ZB7730.dll")))
-        # The installed program runs beside a driver, and ends as it should.
-        shutil.copy2(DOUBLE, os.path.join(folder, "ZB7730.dll"))
-        installed = os.path.join(folder, "torva5820-test.exe")
-        process = subprocess.Popen(["wine", installed], env=wine.env, cwd=wine.prefix,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """The setup program as a technician runs it: silently or by hand, in English or Chinese,
+    then the program started from its Start-menu entry."""
+
+    def setup(self, wine, *arguments, trace=False):
+        """Runs the setup program; its status and, with `trace`, the texts of its messages."""
+        env = dict(wine.env, WINEDEBUG="+msgbox") if trace else wine.env
+        run = subprocess.run(["wine", SETUP, *arguments], env=env, capture_output=True,
+                             text=True, errors="replace", timeout=120)
+        return run.returncode, message_boxes(run.stderr)
+
+    def setup_by_hand_and_cancel(self, wine):
+        """Starts the setup program as a user does and cancels its first message box with Escape;
+        its status and the texts of its messages."""
+        trace = tempfile.TemporaryFile("w+")
+        process = subprocess.Popen(["wine", SETUP], env=dict(wine.env, WINEDEBUG="+msgbox"),
+                                   stdout=subprocess.DEVNULL, stderr=trace)
         try:
-            window = wait_for(lambda: subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE],
+            box = wait_for(lambda: subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", "TORVA-5820 Test Panel"],
                 env=wine.env, capture_output=True, text=True).stdout.split(),
-                timeout=DEADLINE, what="the installed program's window")[0]
-            subprocess.run(["wmctrl", "-i", "-c", window], env=wine.env, check=True)
-            self.assertEqual(process.wait(DEADLINE), 0)
+                timeout=DEADLINE, what="the setup program's message")[0]
+            subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Escape"],
+                           env=wine.env, check=True)
+            status = process.wait(DEADLINE)
         finally:
             if process.poll() is None:
                 process.kill()
-        os.remove(os.path.join(folder, "ZB7730.dll"))
-        wine.wine("wine", os.path.join(folder, "Uninstall.exe"), "/S")
-        # The uninstaller runs on from a copy of itself: wait for what it removes.
-        wait_for(lambda: not os.path.exists(folder) and not os.path.exists(menu),
-                 timeout=DEADLINE, what="the uninstaller to remove the program and its menu")
+        trace.seek(0)
+        return status, message_boxes(trace.read())
+
+    def uninstall(self, wine):
+        """Runs the uninstaller silently in place, as a newer setup program does, so that its
+        status is its own (by default it hands over to a copy of itself and ends at once). Wine
+        quotes an argument that holds spaces, and the uninstaller takes "_?=" only unquoted, to
+        the end of its command line: the folder goes in as several arguments."""
+        return subprocess.run(["wine", INSTALL_FOLDER + "\\Uninstall.exe", "/S",
+                               *("_?=" + INSTALL_FOLDER).split(" ")],
+                              env=wine.env, capture_output=True, timeout=120).returncode
+
+    def folders(self, wine):
+        return (os.path.join(wine.drive_c, "Program Files", "TORVA-5820 Test Panel"),
+                os.path.join(wine.drive_c, *PROGRAMS_MENU))
+
+    def uninstall_entries(self, wine):
+        listed = subprocess.run(
+            ["wine", "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"],
+            env=wine.env, capture_output=True, text=True, errors="replace", check=True).stdout
+        return [line for line in listed.splitlines() if "torva5820" in line.lower()]
+
+    def open_start_menu_entry(self, wine, name):
+        """Opens the Start-menu entry `name` as the shell does; the program's X window."""
+        entry = os.path.join(self.folders(wine)[1], name + ".lnk")
+        self.assertTrue(os.path.isfile(entry), os.listdir(self.folders(wine)[1]))
+        # start hands the program on and ends; the program keeps its output, so none is taken.
+        subprocess.run(["wine", "start", "/unix", entry], env=wine.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        self.addCleanup(subprocess.run, ["wmctrl", "-c", WINDOW_TITLE], env=wine.env)
+        return wait_for(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE],
+            env=wine.env, capture_output=True, text=True).stdout.split(),
+            timeout=DEADLINE, what="the program started from its Start-menu entry")[0]
+
+    def close_program(self, wine, window):
+        subprocess.run(["wmctrl", "-i", "-c", window], env=wine.env, check=True)
+        wait_for(lambda: not subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE],
+            env=wine.env, capture_output=True, text=True).stdout.split(),
+            timeout=DEADLINE, what="the program to end")
+
+    def with_driver_in_the_system_folder(self, wine):
+        installed = os.path.join(wine.system_folder, "ZB7730.dll")
+        shutil.copy2(DOUBLE, installed)
+        self.addCleanup(os.remove, installed)
+
+    def test_installs_its_start_menu_entry_which_starts_the_program_then_uninstalls(self):
+        wine = session()
+        folder, menu = self.folders(wine)
+        self.assertEqual(self.setup(wine, "/S")[0], 0)
+        self.assertTrue(os.path.isfile(os.path.join(folder, "torva5820-test.exe")))
+        self.assertTrue(os.path.isfile(os.path.join(folder, "platforms", "qwindows.dll")))
+        # The simulated board is not part of it: the maker's driver is found where it lies.
+        self.assertFalse(os.path.exists(os.path.join(folder, "ZB7730.dll")))
+        self.assertEqual(sorted(os.listdir(menu)), ["TORVA-5820 Test Panel.lnk", "Uninstall.lnk"])
+        self.with_driver_in_the_system_folder(wine)
+        self.close_program(wine, self.open_start_menu_entry(wine, "TORVA-5820 Test Panel"))
+        self.assertEqual(self.uninstall(wine), 0)
+        self.assertFalse(os.path.exists(os.path.join(folder, "torva5820-test.exe")))
+        self.assertFalse(os.path.exists(menu))
+        self.assertEqual(self.uninstall_entries(wine), [])
+
+    def test_in_chinese_it_waits_for_the_running_program_then_upgrades_in_place(self):
+        wine = chinese_session()
+        folder, menu = self.folders(wine)
+        self.assertEqual(self.setup(wine, "/S")[0], 0)
+        self.assertEqual(sorted(os.listdir(menu)), ["TORVA-5820 测试软件.lnk", "Uninstall.lnk"])
+        self.with_driver_in_the_system_folder(wine)
+        window = self.open_start_menu_entry(wine, "TORVA-5820 测试软件")
+
+        # While it runs, neither the setup program nor the uninstaller touches a file.
+        files = {path: os.stat(path).st_mtime_ns
+                 for path in glob.glob(os.path.join(folder, "**"), recursive=True)}
+        self.assertEqual(self.setup(wine, "/S")[0], 2)
+        self.assertEqual(self.uninstall(wine), 2)
+        status, messages = self.setup_by_hand_and_cancel(wine)
+        self.assertEqual(status, 2)
+        self.assertEqual(messages, ["TORVA-5820 测试软件 正在运行。请先关闭该程序，然后按“重试”。"])
+        self.assertEqual(files, {path: os.stat(path).st_mtime_ns
+                                 for path in glob.glob(os.path.join(folder, "**"), recursive=True)})
+        self.close_program(wine, window)
+
+        # Closed, a newer setup program replaces every file and keeps one uninstall entry.
+        readme = os.path.join(folder, "README.txt")
+        with open(readme, "w") as text:
+            text.write("left by an older version\n")
+        self.assertEqual(self.setup(wine, "/S")[0], 0)
+        with open(readme) as text:
+            self.assertIn("TORVA-5820", text.read())
+        self.assertEqual(len(self.uninstall_entries(wine)), 1, self.uninstall_entries(wine))
+        self.assertEqual(self.uninstall(wine), 0)
+        self.assertFalse(os.path.exists(menu))
 
 
 if __name__ == "__main__":

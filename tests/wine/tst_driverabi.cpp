@@ -7,6 +7,7 @@
 #include "boardhandle.h"
 #include "driverdouble.h"
 #include "driverlibrary.h"
+#include "platformlibrary_windows.h"
 #include "zb7730abi.h"
 
 #include <windows.h>
@@ -147,6 +148,37 @@ int main()
     check(library.entryPoint("ZB7730_Open", error) == nullptr,
           "a library in the current directory or on PATH is not loaded");
     check(error.find("ZB7730_planted.dll") != std::string::npos, "the report names the library");
+    DeleteFileA(copy.c_str());
+
+    // Each way of loading, whichever this Windows has.
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    const std::string inSystem = std::string(system) + "\\ZB7730_system.dll";
+    CopyFileA((here + "\\ZB7730.dll").c_str(), inSystem.c_str(), FALSE);
+    CopyFileA((here + "\\ZB7730.dll").c_str(), (planted + "\\ZB7730_system.dll").c_str(), FALSE);
+    CopyFileA((here + "\\ZB7730.dll").c_str(), copy.c_str(), FALSE);
+    for (const bool searchFlags : {true, false}) {
+        const std::string way = searchFlags ? " (search flags)" : " (full path only)";
+        using board::platform::windows::openLibrary;
+        board::platform::LoadFailure failure;
+        void *beside = openLibrary("ZB7730.dll", failure, searchFlags);
+        check(beside && board::platform::libraryPath(beside) == here + "\\ZB7730.dll",
+              ("the copy beside the program is loaded" + way).c_str());
+        void *fromSystem = openLibrary("ZB7730_system.dll", failure, searchFlags);
+        check(fromSystem && board::platform::libraryPath(fromSystem) == inSystem,
+              ("a driver only in the system folder is loaded from there" + way).c_str());
+        failure = {};
+        check(!openLibrary("ZB7730_planted.dll", failure, searchFlags),
+              ("a copy in the current directory or on PATH is not loaded" + way).c_str());
+        check(failure.lookedFor.size() == 2 && failure.lookedFor[0] == here + "\\ZB7730_planted.dll" &&
+                  failure.lookedFor[1] == std::string(system) + "\\ZB7730_planted.dll",
+              ("the report names the program's folder, then the system folder" + way).c_str());
+        board::platform::closeLibrary(fromSystem);
+        board::platform::closeLibrary(beside);
+    }
+    std::printf("this Windows %s the search flags\n",
+                board::platform::windows::hasSearchFlags() ? "has" : "lacks");
+    DeleteFileA(inSystem.c_str());
     DeleteFileA(copy.c_str());
 
     std::printf("%d passed, %d failed\n", passed, failed);

@@ -43,6 +43,16 @@ class WineSession(Session):
         self.env.update(WINEPREFIX=self.prefix, WINEARCH=arch, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                         LANG=language, LC_ALL=language)
+        # Wine takes the user's language from the locale, and writes non-ASCII file names (a
+        # Chinese Start-menu entry) only under a locale that the C library has: one is made for
+        # the session rather than installed on the machine.
+        if language != "C.UTF-8":
+            locales = os.path.join(self.prefix, "locales")
+            name, charmap = language.split(".")
+            os.makedirs(locales)
+            subprocess.run(["localedef", "-i", name, "-f", charmap,
+                            os.path.join(locales, language)], check=True)
+            self.env["LOCPATH"] = locales
         self.wine("wineboot", "--init")
         # Debian's Wine does not look in its own font folder: without its fonts in the prefix,
         # Latin text falls back to a poor face.
