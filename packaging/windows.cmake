@@ -5,12 +5,14 @@
 # copy of it lands beside the program by accident.
 include(WindowsRuntime)
 
-# Notes for Windows in its own line endings, with the version filled in.
+# Notes for Windows in its own line endings, with the version filled in, and marked as UTF-8 so
+# that Notepad on a Chinese Windows 7 does not read their Chinese as the ANSI code page.
 function(torva_windows_text source destination)
   file(READ ${source} text)
   string(REPLACE "@VERSION@" "${PROJECT_VERSION}" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE ${destination} "${text}")
+  string(ASCII 239 187 191 byte_order_mark)
+  file(WRITE ${destination} "${byte_order_mark}${text}")
 endfunction()
 set(notes ${CMAKE_CURRENT_BINARY_DIR}/windows)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt ${notes}/README.txt)

@@ -1,6 +1,7 @@
 """Takes the README's pictures of the panel: the real window on the simulated board, acquiring,
 in its own X server at 96 dots per inch; with --windows, the Windows program from its zip under
-Wine, on the simulated board from its own zip."""
+Wine on a Chinese Windows, on the simulated board from its own zip, in the Classic colours or
+Windows 10's."""
 
 import os
 import shutil
@@ -23,10 +24,11 @@ def linux(executable, simulated_board, output):
             picture.write(panel.capture(frame=True))
 
 
-def windows(program_zip, simulator_zip, output):
+def windows(program_zip, simulator_zip, output, scheme):
     from test_windows_program import START, WindowsPanel, tearDownModule
-    from winesession import WineSession
-    session = WineSession()
+    from winesession import CLASSIC_COLOURS, WINDOWS10_COLOURS, WineSession
+    colours = {"classic": CLASSIC_COLOURS, "windows10": WINDOWS10_COLOURS}[scheme]
+    session = WineSession(language="zh_CN.UTF-8", colours=colours)
     work = tempfile.mkdtemp(prefix="torva-screenshot-")
     try:
         with zipfile.ZipFile(simulator_zip) as archive:
@@ -53,6 +55,6 @@ def windows(program_zip, simulator_zip, output):
 
 if __name__ == "__main__":
     if sys.argv[1] == "--windows":
-        windows(*sys.argv[2:5])
+        windows(*sys.argv[2:6])
     else:
         linux(*sys.argv[1:4])

@@ -112,6 +112,8 @@ class Session:
         self.runtime_dir = tempfile.mkdtemp(prefix="torva-runtime-")
         os.chmod(self.runtime_dir, 0o700)
         self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        # The window manager's log and any program's caches stay in the session, not in $HOME.
+        self.env["XDG_CACHE_HOME"] = os.path.join(self.runtime_dir, "cache")
         if accessibility:
             bus = subprocess.run(
                 ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],

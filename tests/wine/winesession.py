@@ -22,15 +22,23 @@ CLASSIC_COLOURS = {
     "ActiveBorder": "212 208 200", "ButtonFace": "212 208 200",
     "InactiveTitleText": "212 208 200",
 }
+# The same roles in Windows 10's and 11's default scheme, where the inactive caption text, and so
+# the window's background, is black.
+WINDOWS10_COLOURS = {
+    "WindowFrame": "100 100 100", "WindowText": "0 0 0", "ButtonText": "0 0 0",
+    "ActiveBorder": "180 180 180", "ButtonFace": "240 240 240",
+    "InactiveTitleText": "0 0 0",
+}
 
 
 class WineSession(Session):
     """Xvfb and openbox as for the Linux tests, without the accessibility bus (Wine has none),
     on a screen large enough for the window at twice its size, and a Wine prefix of its own whose
     screen resolution is `dpi`: a 32-bit Windows or, with `arch="win64"`, a 64-bit one, whose
-    user speaks `language` (a Unix locale name, which Wine turns into Windows' language)."""
+    user speaks `language` (a Unix locale name, which Wine turns into Windows' language), with
+    the desktop colours `colours`."""
 
-    def __init__(self, dpi=96, language="en_US.UTF-8", arch="win32"):
+    def __init__(self, dpi=96, language="en_US.UTF-8", arch="win32", colours=CLASSIC_COLOURS):
         super().__init__(dpi=dpi, screen="2560x1600", accessibility=False)
         self.language = language
         self.arch = arch
@@ -64,7 +72,7 @@ class WineSession(Session):
             reg.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n")
             reg.write('"LogPixels"=dword:%08x\n\n' % dpi)
             reg.write("[HKEY_CURRENT_USER\\Control Panel\\Colors]\n")
-            reg.writelines('"%s"="%s"\n' % item for item in CLASSIC_COLOURS.items())
+            reg.writelines('"%s"="%s"\n' % item for item in colours.items())
         self.wine("wine", "regedit", "/S", settings)
         # The registry is on disk before any program of the tests starts.
         self.wine("wineserver", "--wait")
