@@ -67,8 +67,10 @@ class WindowLookTest(unittest.TestCase):
             self.assertEqual(self.rect_of(self.panel.control("push button", caption)), rect)
 
     def test_1_focus_starts_in_channel_two(self):
+        # The window takes the focus a moment after it shows, later on a busy machine.
         box = self.panel.control("text", "通道02")
-        self.assertTrue(box.getState().contains(shared_session().atspi.STATE_FOCUSED))
+        wait_for(lambda: box.getState().contains(shared_session().atspi.STATE_FOCUSED),
+                 what="channel 2's box focused")
 
     def test_2_colours_lines_and_overlaps(self):
         picture = Picture(*self.panel.capture())

@@ -8,12 +8,13 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 passes=0
 failures=0
-check() { # description, command...
-  local what=$1; shift
-  if "$@" >/dev/null 2>&1; then
+check() { # description, command...: a failure shows what the command said
+  local what=$1 output; shift
+  if output=$("$@" 2>&1); then
     echo "PASS: $what"; passes=$((passes + 1))
   else
     echo "FAIL: $what"; failures=$((failures + 1))
+    [ -z "$output" ] || printf '%s\n' "$output" | sed 's/^/    /'
   fi
 }
 
@@ -34,7 +35,7 @@ check "simulator exports exactly the three entry points" bash -c \
 # As Debian itself would take them.
 check "lintian finds no error or warning" lintian --fail-on error,warning "$panel" "$simulator"
 check "lintian finds every hardening feature" bash -c \
-  "! lintian --display-info '$panel' '$simulator' 2>/dev/null | grep -q ' hardening-'"
+  "tags=\$(lintian --display-info '$panel' '$simulator') && ! grep ' hardening-' <<<\"\$tags\""
 for package in panel simulator; do
   name=$(dpkg-deb -f "$(eval echo "\$$package")" Package)
   check "$name has a machine-readable copyright file" \

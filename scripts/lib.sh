@@ -1,0 +1,21 @@
+# Sourced by the scripts: what more than one of them needs.
+
+# as_root COMMAND...: runs COMMAND as root, through sudo when not root already.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# The project's version, from the top-level CMakeLists.txt.
+project_version() {
+  sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
+}
+
+# set_up [--windows]: installs what is missing (scripts/setup), once per command: a script that
+# another runs finds it done and does not ask apt again.
+set_up() {
+  local wanted=linux
+  [ "${1:-}" != --windows ] || wanted=windows
+  if [ "${TORVA_SET_UP:-}" = windows ] || [ "${TORVA_SET_UP:-}" = "$wanted" ]; then return; fi
+  "$(dirname "${BASH_SOURCE[0]}")/setup" "$@"
+  export TORVA_SET_UP=$wanted
+}
