@@ -170,7 +170,8 @@ int main()
         failure = {};
         check(!openLibrary("ZB7730_planted.dll", failure, searchFlags),
               ("a copy in the current directory or on PATH is not loaded" + way).c_str());
-        check(failure.lookedFor.size() == 2 && failure.lookedFor[0] == here + "\\ZB7730_planted.dll" &&
+        check(failure.lookedFor.size() == 2 &&
+                  failure.lookedFor[0] == here + "\\ZB7730_planted.dll" &&
                   failure.lookedFor[1] == std::string(system) + "\\ZB7730_planted.dll",
               ("the report names the program's folder, then the system folder" + way).c_str());
         board::platform::closeLibrary(fromSystem);
