@@ -19,3 +19,16 @@ set_up() {
   "$(dirname "${BASH_SOURCE[0]}")/setup" "$@"
   export TORVA_SET_UP=$wanted
 }
+
+# Exports SOURCE_DATE_EPOCH, unless set already: the date of the newest entry of the Debian
+# changelog, as Debian's own package builds take it, so that builds of one tree give the same
+# bytes whether it came as a git clone or as a tarball.
+export_source_date_epoch() {
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    local changelog stamp
+    changelog="$(dirname "${BASH_SOURCE[0]}")/../packaging/debian/changelog.in"
+    stamp=$(sed -n 's/^ -- .*  \(.*\)$/\1/p' "$changelog" | head -n 1)
+    SOURCE_DATE_EPOCH=$(date -u -d "$stamp" +%s)
+  fi
+  export SOURCE_DATE_EPOCH
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Two builds of one tree give the same bytes: the Debian packages and the Windows zips and setup
+# program, each built again in a second directory beside the first and compared with it. What
+# differs is named by diffoscope. Usage: check_reproducible.sh PACKAGE_DIR WINDOWS_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+first_package=$1 first_windows=$2
+again_package=$first_package-again again_windows=$first_windows-again
+trap 'rm -rf "$again_package" "$again_windows"' EXIT
+"$here/scripts/package" "$again_package" >/dev/null
+"$here/scripts/build-windows" "$again_windows" >/dev/null
+
+failures=0
+compare() { # first second
+  if cmp -s "$1" "$2"; then
+    echo "PASS: $(basename "$1") is the same in both builds"
+  else
+    echo "FAIL: $(basename "$1") differs between two builds:"
+    # diffoscope ends with status 1 when it found differences, 2 when it failed itself.
+    local report status=0
+    report=$(diffoscope --no-progress "$1" "$2") || status=$?
+    printf '%s\n' "$report" | head -n 80
+    [ "$status" -eq 1 ] || echo "diffoscope failed with status $status"
+    failures=$((failures + 1))
+  fi
+}
+for built in "$first_package"/*.deb "$first_windows"/torva5820-test*-win32*.zip \
+  "$first_windows"/torva5820-test-*-setup.exe; do
+  again=${built/#$first_package/$again_package}
+  again=${again/#$first_windows/$again_windows}
+  compare "$built" "$again"
+done
+[ "$failures" -eq 0 ]
