@@ -1,6 +1,7 @@
 """Runs the real panel on the simulated board, acquiring, for a while, and reports how its
 resident memory moves. Fails if it grew by 1 % or more after the first minute's warm-up."""
 
+import argparse
 import os
 import sys
 import time
@@ -50,5 +51,18 @@ def main(executable, simulated_board, minutes):
         return 0 if growth < 1.0 and status == 0 else 1
 
 
+def positive_minutes(text):
+    minutes = float(text)
+    if not minutes > 0:
+        raise ValueError(text)
+    return minutes
+
+
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:4]))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("executable")
+    parser.add_argument("simulated_board")
+    parser.add_argument("minutes", type=positive_minutes,
+                        help="how long to run, a number of minutes above 0")
+    arguments = parser.parse_args()
+    sys.exit(main(arguments.executable, arguments.simulated_board, arguments.minutes))
