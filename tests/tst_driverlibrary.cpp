@@ -28,6 +28,7 @@ private slots:
     void loadFailuresAreReportedInFull();
     void entryPointsAreLookedUpOneByOne();
     void libraryInTheCurrentDirectoryIsNotLoaded();
+    void libraryOnlyOnTheSearchPathIsLoaded();
 
 private:
     std::unique_ptr<DriverDoubleControl> driver;
@@ -170,6 +171,26 @@ void TestDriverLibrary::libraryInTheCurrentDirectoryIsNotLoaded()
     QDir::setCurrent(previous);
     QVERIFY(!loaded);
     QVERIFY2(error.find(name.toStdString()) != std::string::npos, error.c_str());
+}
+
+// As the Debian packages lay it out: no driver beside the program, one on the library search path
+// (here LD_LIBRARY_PATH, which the dynamic linker reads once, at start: CTest sets it).
+void TestDriverLibrary::libraryOnlyOnTheSearchPathIsLoaded()
+{
+    const QString directory = qEnvironmentVariable("TORVA_SEARCH_PATH_DRIVER_DIR");
+    if (directory.isEmpty())
+        QSKIP("run without a driver on the library search path");
+    const std::string name = "libZB7730_on_search_path.so";
+    QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           QString::fromStdString(name)));
+    board::DriverLibrary library(name);
+    std::string error;
+    QVERIFY2(library.entryPoint("ZB7730_Open", error), error.c_str());
+    // A missing entry point names the file found there.
+    QVERIFY(!library.entryPoint("ZB7730_Absent", error));
+    QVERIFY2(error.find("File: " + directory.toStdString() + '/' + name + '\n') !=
+                 std::string::npos,
+             error.c_str());
 }
 
 QTEST_GUILESS_MAIN(TestDriverLibrary)

@@ -69,6 +69,8 @@ private slots:
     void stopWhileIdleOnlyEmptiesTheBoxes();
     void closingClosesTheBoardOnce_data();
     void closingClosesTheBoardOnce();
+    void inputWaitingWhenATickComesIsHandledFirst_data();
+    void inputWaitingWhenATickComesIsHandledFirst();
 
 private:
     std::unique_ptr<DriverDoubleControl> driver;
@@ -292,6 +294,53 @@ void TestForm1::closingClosesTheBoardOnce()
     QCOMPARE(driver->calls("ZB7730_Close").size(), 1);
     QCOMPARE(QByteArray(calls.last().entryPoint), QByteArray("ZB7730_Close"));
     QCOMPARE(calls.last().arguments[0], Handle);
+}
+
+// Input that arrived while a pass ran waits in the event queue when the next tick comes; the tick
+// lets it through first, so a Stop or a close means no pass and a chosen gain is this pass's.
+void TestForm1::inputWaitingWhenATickComesIsHandledFirst_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("conversions");
+    QTest::addColumn<int>("gainCode");
+    QTest::newRow("a Stop click") << QStringLiteral("stop") << 0 << 0;
+    QTest::newRow("a close request") << QStringLiteral("close") << 0 << 0;
+    QTest::newRow("gain 4 chosen") << QStringLiteral("gain") << 32 << 2;
+}
+
+void TestForm1::inputWaitingWhenATickComesIsHandledFirst()
+{
+    QFETCH(QString, input);
+    QFETCH(int, conversions);
+    QFETCH(int, gainCode);
+    Form1 form;
+    Panel panel(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(panel.start, Qt::LeftButton);
+    driver->reset();
+
+    // Queued as the window system queues a click that came in mid-pass.
+    if (input == QLatin1String("stop")) {
+        QMetaObject::invokeMethod(panel.stop, &QPushButton::click, Qt::QueuedConnection);
+    } else if (input == QLatin1String("close")) {
+        QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+    } else {
+        QComboBox *gain = panel.gain;
+        QMetaObject::invokeMethod(
+            gain,
+            [gain] {
+                gain->setCurrentIndex(2);
+                emit gain->activated(2);
+            },
+            Qt::QueuedConnection);
+    }
+    panel.tick();
+
+    const auto calls = driver->calls("ZB7730_AD");
+    QCOMPARE(calls.size(), conversions);
+    for (const auto &call : calls)
+        QCOMPARE(call.arguments[2], gainCode);
 }
 
 QTEST_MAIN(TestForm1)

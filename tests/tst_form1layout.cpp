@@ -1,4 +1,3 @@
-#include "driverdoublecontrol.h"
 #include "form1.h"
 #include "form1layout.h"
 #include "windowcolours.h"
@@ -11,7 +10,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <memory>
 
 namespace
 {
@@ -86,7 +84,6 @@ class TestForm1Layout : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
 
     void windowGeometryAndCaption();
     void controlsSitWhereTheyWereDrawn_data();
@@ -99,16 +96,7 @@ private slots:
     void coloursResolve();
     void controlKinds();
     void scaledWindowDrawsAtTheScale();
-
-private:
-    std::unique_ptr<DriverDoubleControl> driver;
 };
-
-void TestForm1Layout::initTestCase()
-{
-    driver = std::make_unique<DriverDoubleControl>();
-    QVERIFY(driver->openBoard());
-}
 
 void TestForm1Layout::windowGeometryAndCaption()
 {

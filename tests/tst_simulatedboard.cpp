@@ -7,6 +7,7 @@
 #include <QLibrary>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 class TestSimulatedBoard : public QObject
@@ -19,6 +20,7 @@ private slots:
     void conversions_data();
     void conversions();
     void upperBitsCarryTheChannel();
+    void theFastestSineSwingsWithinItsPeriod();
     void closedBoardReadsNothing();
 
 private:
@@ -89,6 +91,20 @@ void TestSimulatedBoard::upperBitsCarryTheChannel()
         QCOMPARE(raw & ~0xFFFF, 0);
         QCOMPARE((raw >> 12) & 0xF, channel & 0xF);
     }
+}
+
+// Channel 6 is a sine of 1000 mV amplitude about 1200 mV with a period of 7 s: within one period
+// its readings cover most of the 200 to 2200 mV it swings over.
+void TestSimulatedBoard::theFastestSineSwingsWithinItsPeriod()
+{
+    const auto millivolts = [this] { return (convert(handle, 6, 0) & 0xFFF) * 10000.0 / 4096; };
+    double lowest = millivolts();
+    double highest = lowest;
+    QTRY_VERIFY_WITH_TIMEOUT((lowest = std::min(lowest, millivolts()),
+                              highest = std::max(highest, millivolts()),
+                              lowest < 400 && highest > 2000),
+                             8000);
+    QVERIFY(lowest > 150 && highest < 2250);
 }
 
 void TestSimulatedBoard::closedBoardReadsNothing()

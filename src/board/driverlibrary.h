@@ -18,8 +18,6 @@ public:
     // sets `error` to a report that names the library and, if it loaded, the entry point.
     void *entryPoint(const char *name, std::string &error);
 
-    const std::string &fileName() const { return fileName_; }
-
 private:
     std::string fileName_;
     void *library_ = nullptr;

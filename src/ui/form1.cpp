@@ -2,6 +2,7 @@
 
 #include "boarddriver.h"
 #include "boardhandle.h"
+#include "form1layout.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,12 +12,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <iterator>
+
 namespace
 {
 
 using ui::TimerIntervalMilliseconds;
+// The gain selector's items; an item's position is the gain code the driver takes for it.
 const char *const GainItems[] = {"1", "2", "4", "8"};
-constexpr std::int16_t HighestGainCode = 3;
+constexpr auto GainCodeCount = std::int16_t(std::size(GainItems));
 
 } // namespace
 
@@ -52,7 +56,7 @@ void Form1::Command1_Click()
 void Form1::Combo1_Click()
 {
     const auto position = static_cast<std::int16_t>(Combo1->currentIndex());
-    if (position >= 0 && position <= HighestGainCode)
+    if (position >= 0 && position < GainCodeCount)
         GainCode = position;
 }
 
@@ -89,8 +93,11 @@ void Form1::Form_Unload()
 
 void Form1::Timer1_Timer()
 {
-    // A tick yields to the user: a Stop, a close or a gain that came in while the last pass ran
-    // is handled before the next pass starts, and a Stop or close means no further pass.
+    // A pass holds the event loop for as long as its 32 conversions take. When it returns, the
+    // next tick may already be due, and Qt can deliver it before the clicks that arrived during
+    // the pass. So a tick first lets waiting input through: after a Stop or close among it
+    // (Timer1 stopped) no pass runs, and a gain chosen applies to this pass. Qt does not deliver
+    // this timer's event again while this handler runs, so the tick cannot re-enter itself.
     QCoreApplication::processEvents();
     if (!Timer1->isActive())
         return;

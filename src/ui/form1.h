@@ -1,7 +1,6 @@
 #pragma once
 
 #include "acquisitionpass.h"
-#include "form1layout.h"
 
 #include <QWidget>
 

@@ -21,14 +21,18 @@ namespace
 
 constexpr int TwipsPerPixel = 15; // 1440 twips an inch at 96 dots per inch
 
-// Colours: 0x00BBGGRR fixed, 0x800000nn system colour nn.
-constexpr std::uint32_t WindowBackground = 0x80000013;
+// Client area of Form1 on the screen, and its caption.
+constexpr TwipRect Form1ClientArea{3165, 450, 9420, 10500};
+const char *const Form1Caption = "TORVA-5820光隔数据采集板测试软件";
+
+// Colours: 0x00BBGGRR fixed, or a system colour role.
+constexpr std::uint32_t WindowBackground = systemColourValue(SystemColour::InactiveCaptionText);
 constexpr std::uint32_t LightGreen = 0x00C0FFC0;
-constexpr std::uint32_t CaptionBackground = 0x8000000A;
-constexpr std::uint32_t ButtonFace = 0x8000000F;
-constexpr std::uint32_t ButtonText = 0x80000012;
-constexpr std::uint32_t WindowText = 0x80000008;
-constexpr std::uint32_t WindowFrame = 0x80000006;
+constexpr std::uint32_t CaptionBackground = systemColourValue(SystemColour::ActiveBorder);
+constexpr std::uint32_t ButtonFace = systemColourValue(SystemColour::ButtonFace);
+constexpr std::uint32_t ButtonText = systemColourValue(SystemColour::ButtonText);
+constexpr std::uint32_t WindowText = systemColourValue(SystemColour::WindowText);
+constexpr std::uint32_t WindowFrame = systemColourValue(SystemColour::WindowFrame);
 
 const char *const SongTypeface = "宋体";
 constexpr double DefaultFontPoints = 9;
@@ -164,15 +168,6 @@ QPushButton *addButton(QWidget &form, const ButtonRow &row)
 }
 
 } // namespace
-
-const char *const Form1Caption = "TORVA-5820光隔数据采集板测试软件";
-
-const std::array<const char *, acquisition::ChannelCount> ReadoutBoxNames = [] {
-    std::array<const char *, acquisition::ChannelCount> names{};
-    for (int channel = 0; channel < acquisition::ChannelCount; ++channel)
-        names[channel] = ReadoutGrid[channel].box;
-    return names;
-}();
 
 int twipsToPixels(int twips)
 {

@@ -36,13 +36,6 @@ QRect twipsToPixels(const TwipRect &rect);
 // Timer1's period: one pass over the channels a second.
 constexpr int TimerIntervalMilliseconds = 1000;
 
-// Client area of Form1 on the screen.
-constexpr TwipRect Form1ClientArea{3165, 450, 9420, 10500};
-extern const char *const Form1Caption;
-
-// The readout box names in channel order: channel c is shown in ReadoutBoxNames[c].
-extern const std::array<const char *, acquisition::ChannelCount> ReadoutBoxNames;
-
 // The controls that the panel controller drives.
 struct Form1Controls {
     std::array<QLineEdit *, acquisition::ChannelCount> readoutBoxes{};

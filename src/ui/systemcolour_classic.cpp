@@ -7,18 +7,17 @@ namespace ui
 // drawn for: grey faces and borders, black text and frame lines.
 QColor systemColour(int index)
 {
-    switch (index) {
-    case 6:  // window frame
-    case 8:  // window text
-    case 18: // button text
+    switch (SystemColour(index)) {
+    case SystemColour::WindowFrame:
+    case SystemColour::WindowText:
+    case SystemColour::ButtonText:
         return QColor(0x00, 0x00, 0x00);
-    case 10: // active border
-    case 15: // button face
-    case 19: // inactive caption text
+    case SystemColour::ActiveBorder:
+    case SystemColour::ButtonFace:
+    case SystemColour::InactiveCaptionText:
         return QColor(0xD4, 0xD0, 0xC8);
-    default:
-        return QColor(0x80, 0x80, 0x80);
     }
+    return QColor(0x80, 0x80, 0x80);
 }
 
 } // namespace ui
