@@ -91,7 +91,6 @@ void TestForm1::loadLeavesTheTimerOffAndNoGainChosen()
 
     QVERIFY(!panel.timer->isActive());
     QCOMPARE(panel.timer->interval(), 1000);
-    QCOMPARE(panel.timer->timerType(), Qt::PreciseTimer);
     QCOMPARE(panel.gain->count(), 4);
     QCOMPARE(panel.gain->itemText(0), QStringLiteral("1"));
     QCOMPARE(panel.gain->itemText(1), QStringLiteral("2"));

@@ -212,20 +212,22 @@ class Panel:
         for name, value in (script or {}).items():
             run_env["ZB7730_DOUBLE_" + name] = str(value)
         run_env.update(env or {})
-        self.process = subprocess.Popen(
-            [self.executable], env=run_env, cwd=cwd or self.directory,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self._stderr = None
+        # Its output goes to files, which never fill up and stall it as an unread pipe would.
+        self.stderr_path = os.path.join(self.directory, "stderr.txt")
+        with open(os.path.join(self.directory, "stdout.txt"), "w") as out, \
+                open(self.stderr_path, "w") as err:
+            self.process = subprocess.Popen(
+                [self.executable], env=run_env, cwd=cwd or self.directory, stdout=out, stderr=err)
 
     # -- the process ------------------------------------------------------------------------
     def wait_exit(self, timeout=DEADLINE):
-        status = self.process.wait(timeout)
-        self._stderr = self.process.stderr.read()
-        return status
+        return self.process.wait(timeout)
 
     @property
     def stderr(self):
-        return self._stderr or ""
+        """What the program wrote to its standard error so far."""
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
+            return err.read()
 
     def stop(self):
         if self.process.poll() is None:
@@ -242,14 +244,15 @@ class Panel:
 
     # -- what the accessibility bus shows -----------------------------------------------------
     def application(self):
+        from gi.repository import GLib
         desktop = self.session.atspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
             try:
                 if app is not None and app.get_process_id() == self.process.pid:
                     return app
-            except Exception:
-                continue
+            except GLib.Error:
+                continue  # an application that left the bus while it was listed
         return None
 
     def top_level(self, role):
@@ -334,8 +337,10 @@ class Panel:
                              str(extents.y + extents.height // 2), "click", "1")
 
     def window_id(self):
-        found = subprocess.run(["xdotool", "search", "--pid", str(self.process.pid),
-                                "--onlyvisible", "--name", "光隔数据采集板"],
+        # By this process alone: xdotool matches any one of several criteria, so a name beside
+        # the pid would also find another panel's window.
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                str(self.process.pid)],
                                env=self.session.env, capture_output=True, text=True)
         ids = found.stdout.split()
         return ids[0] if ids else None

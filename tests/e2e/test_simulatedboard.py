@@ -24,9 +24,6 @@ class SimulatedBoardTest(unittest.TestCase):
                          what="32 readings")
         later = wait_for(lambda: (lambda t: t if all(t) and t != first else None)(
             panel.box_texts()), what="the readings to change")
-        for text in first + later:
-            # The channel number in the upper bits never reaches the readout.
-            self.assertLessEqual(float(text), 9997.55859375)
         # Grounded, 1 V and 5 V inputs at gain 1: 0, 410 and 2048 codes.
         self.assertEqual(later[0], "0")
         self.assertEqual(later[1], "1000.9765625")

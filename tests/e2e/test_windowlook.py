@@ -55,7 +55,7 @@ class WindowLookTest(unittest.TestCase):
         extents = accessible.queryComponent().getExtents(shared_session().atspi.DESKTOP_COORDS)
         return extents.x - x0, extents.y - y0, extents.width, extents.height
 
-    def test_1_window_and_controls_sit_where_drawn(self):
+    def test_window_and_controls_sit_where_drawn(self):
         self.assertEqual(self.origin(), (211, 30, 628, 700))
         box_lefts = [40, 97, 154, 211, 269, 326, 383, 440]
         for channel, caption in enumerate(BOX_CAPTIONS):
@@ -66,13 +66,13 @@ class WindowLookTest(unittest.TestCase):
                               ("退出", (248, 664, 105, 25))):
             self.assertEqual(self.rect_of(self.panel.control("push button", caption)), rect)
 
-    def test_1_focus_starts_in_channel_two(self):
+    def test_focus_starts_in_channel_two(self):
         # The window takes the focus a moment after it shows, later on a busy machine.
         box = self.panel.control("text", "通道02")
         wait_for(lambda: box.getState().contains(shared_session().atspi.STATE_FOCUSED),
                  what="channel 2's box focused")
 
-    def test_2_colours_lines_and_overlaps(self):
+    def test_colours_lines_and_overlaps(self):
         picture = Picture(*self.panel.capture())
         self.assertEqual((picture.width, picture.height), (628, 700))
         self.assertEqual(picture(60, 89), LIGHT_GREEN)  # inside channel 0's box
@@ -88,18 +88,25 @@ class WindowLookTest(unittest.TestCase):
         self.assertEqual(picture(60, 79), BACKGROUND)
         self.assertNotEqual(picture(60, 80), BACKGROUND)
 
-    def test_3_maximised_the_layout_stays_top_left(self):
-        before = {c: self.rect_of(self.panel.control("text", c)) for c in BOX_CAPTIONS}
-        window = self.panel.window_id()
-        subprocess.run(["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"],
-                       env=shared_session().env, check=True)
-        wait_for(lambda: self.origin()[2] > 1000, what="the window to be maximised")
+    def test_maximised_the_layout_stays_top_left(self):
+        # A window of its own: the others' tests read the window as it opens.
+        panel = Panel(shared_session(), EXECUTABLE, driver=DOUBLE)
+        self.addCleanup(panel.stop)
+        frame = panel.window()
+
+        def rect_of(accessible):
+            x0, y0 = (lambda e: (e.x, e.y))(
+                frame.queryComponent().getExtents(shared_session().atspi.DESKTOP_COORDS))
+            extents = accessible.queryComponent().getExtents(shared_session().atspi.DESKTOP_COORDS)
+            return extents.x - x0, extents.y - y0, extents.width, extents.height
+        before = {c: rect_of(panel.control("text", c)) for c in BOX_CAPTIONS}
+        subprocess.run(["wmctrl", "-i", "-r", panel.window_id(), "-b",
+                        "add,maximized_vert,maximized_horz"], env=shared_session().env, check=True)
         picture = wait_for(lambda: (lambda p: p if p.width > 1000 and p(1100, 800) == BACKGROUND
-                                    else None)(Picture(*self.panel.capture())),
+                                    else None)(Picture(*panel.capture())),
                            what="the maximised window to be drawn")
         self.assertEqual(picture(60, 89), LIGHT_GREEN)
-        self.assertEqual({c: self.rect_of(self.panel.control("text", c)) for c in BOX_CAPTIONS},
-                         before)
+        self.assertEqual({c: rect_of(panel.control("text", c)) for c in BOX_CAPTIONS}, before)
 
 
 class OtherResolutionsTest(unittest.TestCase):

@@ -109,10 +109,19 @@ class WindowsPanel:
             for directory in (self.cwd, on_path):
                 shutil.copy2(planted, os.path.join(directory, "ZB7730.dll"))
             env["WINEPATH"] = "Z:" + on_path.replace("/", "\\")
-        self.process = subprocess.Popen(
-            ["wine", os.path.join(self.folder, "torva5820-test.exe")], cwd=self.cwd, env=env,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.stderr = ""
+        # Output to files, which never fill up and stall the program as an unread pipe would.
+        self.stderr_path = os.path.join(self.root, "stderr.txt")
+        with open(os.path.join(self.root, "stdout.txt"), "w") as out, \
+                open(self.stderr_path, "w") as err:
+            self.process = subprocess.Popen(
+                ["wine", os.path.join(self.folder, "torva5820-test.exe")], cwd=self.cwd, env=env,
+                stdout=out, stderr=err)
+
+    @property
+    def stderr(self):
+        """What the program wrote to its standard error so far."""
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
+            return err.read()
 
     def message_box_text(self):
         """The text of the program's own message box, as Qt copies it on Ctrl+C and Wine hands
@@ -137,9 +146,7 @@ class WindowsPanel:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def wait_exit(self, timeout=DEADLINE):
-        status = self.process.wait(timeout)
-        self.stderr = self.process.stderr.read()
-        return status
+        return self.process.wait(timeout)
 
     # -- the double's log -------------------------------------------------------------------
     def calls(self):
