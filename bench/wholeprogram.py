@@ -10,33 +10,19 @@ import sys
 import tempfile
 import time
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
-from harness import Panel, Session, wait_for  # noqa: E402
+from tests.support import geometry, xwindows
+from tests.support.geometry import Geometry
+from tests.support.panel import Panel
+from tests.support.process import cpu_seconds, status_kib
+from tests.support.session import Session
+from tests.support.waiting import wait_for
 
 TICKS = 61
 STARTS = 10
-START_CENTRE = (144 + 44, 384 + 12)  # Start's centre in the client area, in pixels
-
-
-def status_kib(pid, field):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def visible_window(session, pid):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                           env=session.env, capture_output=True, text=True)
-    return found.stdout.split()
+    return xwindows.visible_windows(session.env, pid=pid)
 
 
 def start_up(session, command, env):
@@ -64,7 +50,8 @@ def copy_with_driver(executable, driver):
     return copy
 
 
-def main(executable, double, simulated, minimal):
+def main(executable, double, simulated, minimal, geometry_tool):
+    drawn = Geometry.written_by([geometry_tool], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     session = Session()
     rows = []
     try:
@@ -96,10 +83,12 @@ def main(executable, double, simulated, minimal):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         ticking = None
         try:
-            wait_for(lambda: visible_window(session, idle.pid), what="the idle panel")
+            window = wait_for(lambda: visible_window(session, idle.pid),
+                              what="the idle panel")[0]
             time.sleep(0.5)
-            session.xdotool("mousemove", str(211 + START_CENTRE[0]), str(30 + START_CENTRE[1]),
-                            "click", "1")
+            x, y, _, _ = xwindows.window_geometry(session.env, window)
+            start_x, start_y = geometry.centre(drawn.control("Command1"), (x, y))
+            session.xdotool("mousemove", str(start_x), str(start_y), "click", "1")
             time.sleep(2)
             cpu_before, wall_before = cpu_seconds(idle.pid), time.monotonic()
 
@@ -148,4 +137,4 @@ def main(executable, double, simulated, minimal):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:5])
+    main(*sys.argv[1:6])

@@ -3,7 +3,8 @@ benchmarks' JSON, run from the program's folder beside its Qt DLLs, to INPROCESS
 JSON rows of the whole program, as wholeprogram.py does for Linux: start-up and memory against a
 minimal Qt 5.15 Windows window with one Chinese caption, and the one-second tick on the double.
 
-    windowsprogram.py PROGRAM_ZIP DOUBLE_DLL MINIMAL_EXE BENCH_INPROCESS_EXE INPROCESS_JSON"""
+    python3 -m bench.windowsprogram PROGRAM_ZIP DOUBLE_DLL MINIMAL_EXE BENCH_INPROCESS_EXE
+                                    INPROCESS_JSON GEOMETRY_TOOL_EXE"""
 
 import json
 import os
@@ -13,29 +14,26 @@ import subprocess
 import sys
 import tempfile
 import time
-import zipfile
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, here)
-sys.path.insert(0, os.path.join(here, "..", "tests", "wine"))
-from wholeprogram import START_CENTRE, STARTS, TICKS, start_up  # noqa: E402
-from winesession import WineSession  # noqa: E402
-from harness import driver_calls, wait_for, window_geometry  # noqa: E402
+from bench.wholeprogram import STARTS, TICKS, start_up
+from tests.support import geometry, wine, xwindows
+from tests.support.driverlog import conversions, driver_calls
+from tests.support.waiting import wait_for
+from tests.support.wine import WineSession
 
 
 def conversions_logged(log_path):
     """Stamps (seconds, the double's clock) of the conversions in the double's log."""
-    return [call[0] for call in driver_calls(log_path) if call[1] == "ZB7730_AD"]
+    return [call[0] for call in conversions(driver_calls(log_path))]
 
 
-def main(program_zip, double, minimal, inprocess, inprocess_json):
+def main(program_zip, double, minimal, inprocess, inprocess_json, geometry_tool):
     session = WineSession()
     work = tempfile.mkdtemp(prefix="torva-bench-windows-")
     rows = []
     try:
-        with zipfile.ZipFile(program_zip) as archive:
-            archive.extractall(work)
-        (folder,) = [os.path.join(work, name) for name in os.listdir(work)]
+        folder = wine.unpacked(program_zip, work)
+        drawn = wine.program_geometry(session, folder, geometry_tool)
         shutil.copy2(double, os.path.join(folder, "ZB7730.dll"))
         # The benchmarks and the minimal window run beside the same Qt DLLs as the panel.
         shutil.copy2(minimal, folder)
@@ -66,13 +64,12 @@ def main(program_zip, double, minimal, inprocess, inprocess_json):
         process = subprocess.Popen(panel, env=env, cwd=work, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         try:
-            window = wait_for(lambda: subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", "光隔数据采集板"],
-                env=session.env, capture_output=True, text=True).stdout.split(),
-                timeout=60, what="the panel's window")[0]
+            window = wait_for(lambda: xwindows.first_visible_window(session.env, name=drawn.caption),
+                              timeout=60, what="the panel's window")
             time.sleep(1)
-            x, y, _, _ = window_geometry(session, window)
-            session.xdotool("mousemove", str(x + START_CENTRE[0]), str(y + START_CENTRE[1]))
+            x, y, _, _ = xwindows.window_geometry(session.env, window)
+            start_x, start_y = geometry.centre(drawn.control("Command1"), (x, y))
+            session.xdotool("mousemove", str(start_x), str(start_y))
             session.xdotool("click", "--delay", "0", "1")
             clicked = time.monotonic()
             wait_for(lambda: conversions_logged(log_path), interval=0.0005,
@@ -102,4 +99,4 @@ def main(program_zip, double, minimal, inprocess, inprocess_json):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:6])
+    main(*sys.argv[1:7])

@@ -2,13 +2,11 @@
 resident memory moves. Fails if it grew by 1 % or more after the first minute's warm-up."""
 
 import argparse
-import os
 import sys
 import time
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
-from harness import acquiring_panel  # noqa: E402
+from tests.support.panel import acquiring_panel
+from tests.support.process import status_kib
 
 # Seconds before the baseline: caches of fonts, the accessibility bridge and the like fill up
 # first. A run shorter than four minutes takes its first quarter.
@@ -17,11 +15,10 @@ SAMPLE_EVERY = 10
 
 
 def resident_kib(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise RuntimeError("no VmRSS for %d" % pid)
+    kib = status_kib(pid, "VmRSS")
+    if not kib:
+        raise RuntimeError("no VmRSS for %d" % pid)
+    return kib
 
 
 def main(executable, simulated_board, minutes):

@@ -2,19 +2,12 @@
 
 import os
 import signal
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import (  # noqa: E402
-    BOX_CAPTIONS,
-    Panel,
-    setUpModule,
-    shared_session,
-    tearDownModule,
-    wait_for,
-)
+from tests.support.panel import BOX_CAPTIONS, Panel
+from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
+from tests.support.waiting import wait_for
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
@@ -24,9 +17,7 @@ NOT_A_LIBRARY = os.environ["TORVA_DRIVER_NOT_A_LIBRARY"]
 
 def passes(panel):
     """The driver's conversions, 32 to a pass: [(start time, end time, [gain codes])]."""
-    conversions = [call for call in panel.calls() if call[1] == "ZB7730_AD"]
-    return [(conversions[i][0], conversions[i + 31][0], [c[2][2] for c in conversions[i:i + 32]])
-            for i in range(0, len(conversions) - 31, 32)]
+    return [(p[0][0], p[-1][0], [call[2][2] for call in p]) for p in panel.passes()]
 
 
 class FaultTest(unittest.TestCase):

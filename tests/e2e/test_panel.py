@@ -1,30 +1,19 @@
 """The real panel against the scripted driver double, in a real X server, as a user meets it."""
 
 import os
-import sys
 import tempfile
 import shutil
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import (  # noqa: E402
-    Panel,
-    readout_text,
-    setUpModule,
-    shared_session,
-    tearDownModule,
-    wait_for,
-)
+from tests.support.driverlog import double_reading, readout_text
+from tests.support.panel import Panel
+from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
+from tests.support.waiting import wait_for
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
 APPLICATION_TITLE = "TORVA-5820 测试软件"
-
-
-def double_reading(channel, gain, pass_number):
-    """What the double answers (see driverdouble.h)."""
-    return 0x7ABCF000 | (channel * 100 + gain * 10 + pass_number % 10)
 
 
 def readouts_of_pass(pass_number, gain, separator="."):

@@ -1,11 +1,11 @@
 """The real panel on the simulated board that a fresh build runs with."""
 
 import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import Panel, setUpModule, shared_session, tearDownModule, wait_for  # noqa: E402
+from tests.support.panel import Panel
+from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
+from tests.support.waiting import wait_for
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 SIMULATED = os.environ["TORVA_SIMULATED_BOARD"]

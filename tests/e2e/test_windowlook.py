@@ -3,21 +3,12 @@ place at other resolutions."""
 
 import os
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import (  # noqa: E402
-    BOX_CAPTIONS,
-    Panel,
-    Session,
-    assert_client_area,
-    window_geometry,
-    setUpModule,
-    shared_session,
-    tearDownModule,
-    wait_for,
-)
+from tests.support.panel import BOX_CAPTIONS, Panel
+from tests.support.session import Session, setUpModule, shared_session, tearDownModule  # noqa: F401
+from tests.support.waiting import wait_for
+from tests.support.xwindows import assert_client_area, window_geometry
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
@@ -118,7 +109,7 @@ class OtherResolutionsTest(unittest.TestCase):
                 panel = Panel(session, EXECUTABLE, driver=DOUBLE)
                 self.addCleanup(panel.stop)
                 window = wait_for(panel.window_id, what="the panel's X window")
-                assert_client_area(self, window_geometry(session, window), dpi)
+                assert_client_area(self, window_geometry(session.env, window), dpi)
 
 
 if __name__ == "__main__":

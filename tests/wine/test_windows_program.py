@@ -5,53 +5,27 @@ of the window, and click where the window's tables put each control."""
 
 import glob
 import os
-import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
-import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from winesession import WineSession  # noqa: E402
-from harness import (  # noqa: E402
-    assert_client_area, driver_calls, wait_for, window_geometry)
+from tests.support import wine
+from tests.support.waiting import wait_for
+from tests.support.wine import DEADLINE, WindowsPanel, WineSession, message_boxes
+from tests.support.xwindows import assert_client_area
 
 PROGRAM_ZIP = os.environ.get("TORVA_WINDOWS_ZIP")
+GEOMETRY_TOOL = os.environ.get("TORVA_WINDOWS_GEOMETRY_TOOL")
 DOUBLE = os.environ.get("TORVA_WINDOWS_DOUBLE")
 DOUBLE_WITHOUT_CLOSE = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE")
 DOUBLE_64BIT = os.environ.get("TORVA_WINDOWS_DOUBLE_64BIT")
 SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
 VERSION = os.environ.get("TORVA_VERSION")
-WINDOW_TITLE = "TORVA-5820光隔数据采集板测试软件"
-APPLICATION_TITLE = "TORVA-5820 测试软件"
-DEADLINE = 30.0  # Wine starts a program in a few seconds, more on a loaded machine
 
-# Controls in twips (left, top, width, height), from the window's drawing.
-START = (2160, 5760, 1335, 375)
-STOP = (5760, 5760, 1095, 375)
-EXIT = (3720, 9960, 1575, 375)
-GAIN_SELECTOR = (8040, 1080, 975, 300)
-BOX_LEFTS = [600, 1457, 2314, 3171, 4028, 4885, 5742, 6600]
-BOX_TOPS = [1200, 1920, 2640, 3360]
-BOX_SIZE = (615, 285)
-LIGHT_GREEN = (0xC0, 0xFF, 0xC0)
-
-
-def unpacked_program(program_zip):
-    """The program's folder from `program_zip`, unpacked once; each run copies it."""
-    if program_zip not in _unpacked:
-        _unpacked[program_zip] = tempfile.mkdtemp(prefix="torva-zip-")
-        with zipfile.ZipFile(program_zip) as archive:
-            archive.extractall(_unpacked[program_zip])
-    (folder,) = os.listdir(_unpacked[program_zip])
-    return os.path.join(_unpacked[program_zip], folder)
-
-
-_unpacked = {}
 _sessions = {}
+_program = {}
 
 
 def session(dpi=96, language="en_US.UTF-8", arch="win32"):
@@ -65,197 +39,32 @@ def chinese_session():
     return session(language="zh_CN.UTF-8")
 
 
-def message_boxes(wine_trace):
-    """The texts of the Windows message boxes that a program showed, from Wine's msgbox trace
-    (WINEDEBUG=+msgbox), which writes each text as a C string with \\xxxx escapes."""
-    escapes = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
+def program_folder():
+    """The program's folder from its zip, unpacked once; each run copies it."""
+    if "folder" not in _program:
+        _program["directory"] = tempfile.mkdtemp(prefix="torva-zip-")
+        _program["folder"] = wine.unpacked(PROGRAM_ZIP, _program["directory"])
+    return _program["folder"]
 
-    def unescape(match):
-        code = match.group(1)
-        return escapes[code] if code in escapes else chr(int(code, 16))
-    return [re.sub(r'\\([0-9a-f]{4}|[nrt"\\])', unescape, text)
-            for text in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', wine_trace)]
+
+def geometry():
+    """The window's geometry, from the Windows build's own tables."""
+    if "geometry" not in _program:
+        _program["geometry"] = wine.program_geometry(session(), program_folder(), GEOMETRY_TOOL)
+    return _program["geometry"]
 
 
 def tearDownModule():
     for each in _sessions.values():
         each.close()
-    for directory in _unpacked.values():
-        shutil.rmtree(directory, ignore_errors=True)
-
-
-class WindowsPanel:
-    """One run of the program from a copy of its folder, started from another directory."""
-
-    def __init__(self, session, driver=DOUBLE, script=None, planted=None, program_zip=PROGRAM_ZIP):
-        self.session = session
-        self.scale = session.dpi / 96
-        self.root = tempfile.mkdtemp(prefix="torva-windows-")
-        self.folder = os.path.join(self.root, "program")
-        shutil.copytree(unpacked_program(program_zip), self.folder)
-        if driver:
-            shutil.copy2(driver, os.path.join(self.folder, "ZB7730.dll"))
-        self.cwd = os.path.join(self.root, "elsewhere")
-        os.mkdir(self.cwd)
-        self.log_path = os.path.join(self.root, "driver.log")
-        env = dict(session.env)
-        env["ZB7730_DOUBLE_LOG"] = "Z:" + self.log_path.replace("/", "\\")
-        for name, value in (script or {}).items():
-            env["ZB7730_DOUBLE_" + name] = str(value)
-        if planted:
-            # A driver in the current directory and in a directory on PATH: neither may load.
-            on_path = os.path.join(self.root, "on-path")
-            os.mkdir(on_path)
-            for directory in (self.cwd, on_path):
-                shutil.copy2(planted, os.path.join(directory, "ZB7730.dll"))
-            env["WINEPATH"] = "Z:" + on_path.replace("/", "\\")
-        # Output to files, which never fill up and stall the program as an unread pipe would.
-        self.stderr_path = os.path.join(self.root, "stderr.txt")
-        with open(os.path.join(self.root, "stdout.txt"), "w") as out, \
-                open(self.stderr_path, "w") as err:
-            self.process = subprocess.Popen(
-                ["wine", os.path.join(self.folder, "torva5820-test.exe")], cwd=self.cwd, env=env,
-                stdout=out, stderr=err)
-
-    @property
-    def stderr(self):
-        """What the program wrote to its standard error so far."""
-        with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
-            return err.read()
-
-    def message_box_text(self):
-        """The text of the program's own message box, as Qt copies it on Ctrl+C and Wine hands
-        the clipboard to X."""
-        def copied():
-            box = self.x_window(APPLICATION_TITLE)
-            if not box:
-                return None
-            subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "ctrl+c"],
-                           env=self.session.env, capture_output=True)
-            text = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
-                                  env=self.session.env, capture_output=True, text=True).stdout
-            title, _, rest = text.partition("\n---------------------------\n")
-            return rest.rpartition("\n---------------------------\n")[0].rpartition(
-                "\n---------------------------\n")[0] if title.endswith(APPLICATION_TITLE) else None
-        return wait_for(copied, timeout=DEADLINE, interval=0.2, what="the message box's text")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(10)
-        shutil.rmtree(self.root, ignore_errors=True)
-
-    def wait_exit(self, timeout=DEADLINE):
-        return self.process.wait(timeout)
-
-    # -- the double's log -------------------------------------------------------------------
-    def calls(self):
-        return driver_calls(self.log_path)
-
-    def conversions(self):
-        return [call for call in self.calls() if call[1] == "ZB7730_AD"]
-
-    def passes(self):
-        """Whole passes so far, each the list of its 32 conversions."""
-        conversions = self.conversions()
-        return [conversions[i:i + 32] for i in range(0, len(conversions) - 31, 32)]
-
-    def wait_for_conversions(self, count, timeout=DEADLINE):
-        """Waits until `count` conversions are logged; returns when this process saw the last
-        one arrive, on its own clock."""
-        wait_for(lambda: len(self.conversions()) >= count, timeout=timeout, interval=0.002,
-                 what="%d conversions" % count)
-        return time.monotonic()
-
-    # -- the X windows ------------------------------------------------------------------------
-    def x_window(self, title):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                               env=self.session.env, capture_output=True, text=True)
-        ids = found.stdout.split()
-        return ids[0] if ids else None
-
-    def geometry(self, window):
-        return window_geometry(self.session, window)
-
-    def visible_windows(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
-                               env=self.session.env, capture_output=True, text=True)
-        return set(found.stdout.split())
-
-    def window(self):
-        """The panel's X window, once it has drawn itself and so takes input."""
-        window = wait_for(lambda: self.x_window(WINDOW_TITLE), timeout=DEADLINE,
-                          what="the panel's window")
-        wait_for(lambda: self.box_is_empty(0, window), timeout=DEADLINE,
-                 what="the panel's window drawn")
-        return window
-
-    def dismiss_message_box(self):
-        """Waits for the program's message box and presses Enter in it, as a user does: through
-        the X server to the focused box (a key sent to a window behind the server's back can
-        leave Wine thinking it is still held, and answer the next program's box). Presses again
-        if the box had not taken the key, until the program has ended."""
-        wait_for(lambda: self.x_window(APPLICATION_TITLE), timeout=DEADLINE,
-                 what="a message box")
-
-        def pressed():
-            box = self.x_window(APPLICATION_TITLE)
-            if box:
-                subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Return"],
-                               env=self.session.env, capture_output=True)
-            try:
-                self.process.wait(2)
-                return True
-            except subprocess.TimeoutExpired:
-                return False
-        wait_for(pressed, timeout=DEADLINE, interval=0, what="the message box dismissed")
-
-    def choose_gain_with_the_mouse(self, position):
-        """Opens the gain list and clicks its item at `position`."""
-        before = self.visible_windows()
-        self.click(GAIN_SELECTOR)
-        popup = wait_for(lambda: next(iter(self.visible_windows() - before), None),
-                         timeout=DEADLINE, what="the gain list")
-        x, y, width, height = self.geometry(popup)
-        self.session.xdotool("mousemove", str(x + width // 2),
-                             str(y + round((position + 0.5) * height / 4)), "click", "1")
-
-    def pixels(self, twips, window=None):
-        """A rectangle in twips as screen pixels (left, top, right, bottom) at this resolution."""
-        left, top, width, height = twips
-        x, y, _, _ = self.geometry(window or self.x_window(WINDOW_TITLE))
-        factor = self.scale / 15
-        return (x + round(left * factor), y + round(top * factor),
-                x + round((left + width) * factor), y + round((top + height) * factor))
-
-    def click(self, twips):
-        left, top, right, bottom = self.pixels(twips)
-        self.session.xdotool("mousemove", str((left + right) // 2), str((top + bottom) // 2),
-                             "click", "1")
-
-    def keys(self, *keys):
-        """Types `keys` into the panel's window, through the X server as a keyboard does."""
-        self.session.xdotool("windowfocus", "--sync", self.window(), "key", "--delay", "30", *keys)
-
-    def box_pixels(self, channel, window=None):
-        """The RGB pixels inside channel `channel`'s readout box, its border left out."""
-        left, top, right, bottom = self.pixels(
-            (BOX_LEFTS[channel % 8], BOX_TOPS[channel // 8]) + BOX_SIZE, window)
-        inset = round(3 * self.scale)
-        width, height = right - left - 2 * inset, bottom - top - 2 * inset
-        raw = subprocess.run(
-            ["import", "-window", "root", "-crop",
-             "%dx%d+%d+%d" % (width, height, left + inset, top + inset), "-depth", "8", "rgb:-"],
-            env=self.session.env, capture_output=True, check=True).stdout
-        return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
-
-    def box_is_empty(self, channel, window=None):
-        return all(pixel == LIGHT_GREEN for pixel in self.box_pixels(channel, window))
+    if "directory" in _program:
+        shutil.rmtree(_program["directory"], ignore_errors=True)
 
 
 class WindowsProgramTest(unittest.TestCase):
     def start(self, dpi=96, **arguments):
-        panel = WindowsPanel(session(dpi), **arguments)
+        arguments.setdefault("driver", DOUBLE)
+        panel = WindowsPanel(session(dpi), program_folder(), geometry(), **arguments)
         self.addCleanup(panel.stop)
         return panel
 
@@ -263,9 +72,9 @@ class WindowsProgramTest(unittest.TestCase):
         for open_result in ("0", "0x10000"):
             with self.subTest(open_result=open_result):
                 panel = self.start(script={"OPEN_RESULT": open_result})
-                wait_for(lambda: panel.x_window(APPLICATION_TITLE), timeout=DEADLINE,
+                wait_for(lambda: panel.x_window(geometry().application_title), timeout=DEADLINE,
                          what="the message box")
-                self.assertIsNone(panel.x_window(WINDOW_TITLE))
+                self.assertIsNone(panel.x_window(geometry().caption))
                 panel.dismiss_message_box()
                 self.assertEqual(panel.wait_exit(), 0)
                 self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
@@ -281,7 +90,7 @@ class WindowsProgramTest(unittest.TestCase):
                 if arguments["driver"]:
                     # The board opens; the missing entry point is found on closing it.
                     panel.window()
-                    panel.click(EXIT)
+                    panel.click("Command7")
                 panel.dismiss_message_box()
                 self.assertNotEqual(panel.wait_exit(), 0)
                 self.assertIn('"ZB7730.dll"', panel.stderr)
@@ -300,7 +109,8 @@ class WindowsProgramTest(unittest.TestCase):
         for language, reason in not_found.items():
             for name, driver in cases.items():
                 with self.subTest(language=language, driver=name):
-                    panel = WindowsPanel(session(language=language), driver=driver)
+                    panel = WindowsPanel(session(language=language), program_folder(), geometry(),
+                                         driver=driver)
                     self.addCleanup(panel.stop)
                     text = panel.message_box_text()
                     panel.dismiss_message_box()
@@ -336,17 +146,17 @@ class WindowsProgramTest(unittest.TestCase):
                 installed = os.path.join(wine.system_folder, "ZB7730.dll")
                 shutil.copy2(DOUBLE, installed)
                 self.addCleanup(os.remove, installed)
-                panel = WindowsPanel(wine, driver=None)
+                panel = WindowsPanel(wine, program_folder(), geometry())
                 self.addCleanup(panel.stop)
                 panel.window()
-                panel.click(EXIT)
+                panel.click("Command7")
                 self.assertEqual(panel.wait_exit(), 0)
                 self.assertEqual([call[1] for call in panel.calls()],
                                  ["ZB7730_Open", "ZB7730_Close"])
 
     def test_the_program_carries_its_version(self):
         import pefile
-        program = pefile.PE(os.path.join(unpacked_program(PROGRAM_ZIP), "torva5820-test.exe"))
+        program = pefile.PE(os.path.join(program_folder(), "torva5820-test.exe"))
         strings = {key.decode(): value.decode()
                    for info in program.FileInfo[0] if info.Key == b"StringFileInfo"
                    for table in info.StringTable for key, value in table.entries.items()}
@@ -365,15 +175,15 @@ class WindowsProgramTest(unittest.TestCase):
         for dpi in (96, 120, 144, 192):
             with self.subTest(dpi=dpi):
                 panel = self.start(dpi=dpi)
-                assert_client_area(self, panel.geometry(panel.window()), dpi)
-                panel.click(EXIT)
+                assert_client_area(self, panel.window_geometry(panel.window()), dpi)
+                panel.click("Command7")
                 self.assertEqual(panel.wait_exit(), 0)
 
     def test_start_reads_a_second_later_then_every_second_in_channel_order(self):
         panel = self.start()
         panel.window()
         before = time.monotonic()
-        panel.click(START)
+        panel.click("Command1")
         first = panel.wait_for_conversions(1)
         self.assertGreaterEqual(first - before, 0.95)
         self.assertLess(first - before, 1.5)
@@ -393,7 +203,7 @@ class WindowsProgramTest(unittest.TestCase):
         panel.window()
         # The keyboard: Tab from the first box to the selector, then "4" picks gain 4.
         panel.keys(*["Tab"] * 18, "4")
-        panel.click(START)
+        panel.click("Command1")
         panel.wait_for_conversions(32)
         self.assertEqual({call[2][2] for call in panel.passes()[0]}, {2})
         # The mouse, while acquiring: open the list, pick its last item, "8".
@@ -409,9 +219,9 @@ class WindowsProgramTest(unittest.TestCase):
     def test_stop_ends_the_passes_and_empties_the_boxes_then_exit_closes_once(self):
         panel = self.start()
         panel.window()
-        panel.click(START)
+        panel.click("Command1")
         panel.wait_for_conversions(32)
-        panel.click(STOP)
+        panel.click("Command9")
         stopped = len(panel.conversions())
         time.sleep(0.05)  # let a click that arrived mid-pass finish that pass
         wait_for(lambda: all(panel.box_is_empty(c) for c in range(32)), timeout=DEADLINE,
@@ -422,7 +232,7 @@ class WindowsProgramTest(unittest.TestCase):
         while time.monotonic() < deadline:
             self.assertEqual(len(panel.conversions()), settled, "a pass ran after Stop")
             time.sleep(0.05)
-        panel.click(EXIT)
+        panel.click("Command7")
         self.assertEqual(panel.wait_exit(), 0)
         self.assertEqual([call[1] for call in panel.calls()].count("ZB7730_Close"), 1)
         self.assertEqual(panel.calls()[-1][1], "ZB7730_Close")
@@ -430,7 +240,7 @@ class WindowsProgramTest(unittest.TestCase):
     def test_the_close_box_while_acquiring_closes_the_board_once(self):
         panel = self.start()
         window = panel.window()
-        panel.click(START)
+        panel.click("Command1")
         panel.wait_for_conversions(32)
         subprocess.run(["wmctrl", "-i", "-c", window], env=panel.session.env, check=True)
         self.assertEqual(panel.wait_exit(), 0)
@@ -501,16 +311,16 @@ class SetupProgramTest(unittest.TestCase):
         # start hands the program on and ends; the program keeps its output, so none is taken.
         subprocess.run(["wine", "start", "/unix", entry], env=wine.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        self.addCleanup(subprocess.run, ["wmctrl", "-c", WINDOW_TITLE], env=wine.env)
+        self.addCleanup(subprocess.run, ["wmctrl", "-c", geometry().caption], env=wine.env)
         return wait_for(lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE],
+            ["xdotool", "search", "--onlyvisible", "--name", geometry().caption],
             env=wine.env, capture_output=True, text=True).stdout.split(),
             timeout=DEADLINE, what="the program started from its Start-menu entry")[0]
 
     def close_program(self, wine, window):
         subprocess.run(["wmctrl", "-i", "-c", window], env=wine.env, check=True)
         wait_for(lambda: not subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE],
+            ["xdotool", "search", "--onlyvisible", "--name", geometry().caption],
             env=wine.env, capture_output=True, text=True).stdout.split(),
             timeout=DEADLINE, what="the program to end")
 

@@ -1,0 +1,200 @@
+"""The running panel on Linux, read the way an assistive tool reads it: over the accessibility
+bus. Clicks and keys go through the X server."""
+
+import contextlib
+import os
+import shutil
+import subprocess
+import tempfile
+
+from tests.support import driverlog, xwindows
+from tests.support.session import Session
+from tests.support.waiting import DEADLINE, wait_for
+
+BOX_CAPTIONS = ["通道%02d" % channel for channel in range(32)]
+
+
+class Panel:
+    """One run of the real executable, copied into a directory of its own together with the
+    driver library under test (or without one)."""
+
+    def __init__(self, session, executable, driver=None, script=None, cwd=None, env=None):
+        self.session = session
+        self.directory = tempfile.mkdtemp(prefix="torva-panel-")
+        self.executable = os.path.join(self.directory, os.path.basename(executable))
+        shutil.copy2(executable, self.executable)
+        if driver:
+            shutil.copy2(driver, os.path.join(self.directory, "libZB7730.so"))
+        self.log_path = os.path.join(self.directory, "driver.log")
+        run_env = dict(session.env)
+        run_env.update({"LC_ALL": "C.UTF-8", "ZB7730_DOUBLE_LOG": self.log_path})
+        for name, value in (script or {}).items():
+            run_env["ZB7730_DOUBLE_" + name] = str(value)
+        run_env.update(env or {})
+        # Its output goes to files, which never fill up and stall it as an unread pipe would.
+        self.stderr_path = os.path.join(self.directory, "stderr.txt")
+        with open(os.path.join(self.directory, "stdout.txt"), "w") as out, \
+                open(self.stderr_path, "w") as err:
+            self.process = subprocess.Popen(
+                [self.executable], env=run_env, cwd=cwd or self.directory, stdout=out, stderr=err)
+
+    # -- the process ------------------------------------------------------------------------
+    def wait_exit(self, timeout=DEADLINE):
+        return self.process.wait(timeout)
+
+    @property
+    def stderr(self):
+        """What the program wrote to its standard error so far."""
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
+            return err.read()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(5)
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+    def calls(self):
+        """Driver calls so far: (monotonic seconds, entry point, [arguments], result)."""
+        return driverlog.driver_calls(self.log_path)
+
+    def entries(self):
+        return [call[1] for call in self.calls()]
+
+    def conversions(self):
+        return driverlog.conversions(self.calls())
+
+    def passes(self):
+        """Whole passes so far, each the list of its 32 conversions."""
+        return driverlog.passes(self.calls())
+
+    # -- what the accessibility bus shows -----------------------------------------------------
+    def application(self):
+        from gi.repository import GLib
+        desktop = self.session.atspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.Error:
+                continue  # an application that left the bus while it was listed
+        return None
+
+    def top_level(self, role):
+        app = self.application()
+        if app is None:
+            return None
+        for index in range(app.childCount):
+            child = app.getChildAtIndex(index)
+            if child is not None and child.getRoleName() == role and self.showing(child):
+                return child
+        return None
+
+    def showing(self, accessible):
+        return accessible.getState().contains(self.session.atspi.STATE_SHOWING)
+
+    def window(self):
+        return wait_for(lambda: self.top_level("filler") or self.top_level("frame")
+                        or self.top_level("window"), what="the panel's window")
+
+    def find(self, root, role, name):
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+            if child is None:
+                continue
+            if child.getRoleName() == role and child.name == name:
+                return child
+            found = self.find(child, role, name)
+            if found is not None:
+                return found
+        return None
+
+    def control(self, role, name):
+        return wait_for(lambda: self.find(self.window(), role, name),
+                        what="%s %r" % (role, name))
+
+    def box_texts(self):
+        """The 32 readout boxes' texts in channel order, each box found by its caption."""
+        window = self.window()
+        boxes = {}
+        for index in range(window.childCount):
+            child = window.getChildAtIndex(index)
+            if child is not None and child.getRoleName() == "text":
+                boxes[child.name] = child
+        texts = []
+        for caption in BOX_CAPTIONS:
+            text = boxes[caption].queryText()
+            texts.append(text.getText(0, text.characterCount))
+        return texts
+
+    def message_box(self):
+        return wait_for(lambda: self.top_level("alert") or self.top_level("dialog"),
+                        what="a message box")
+
+    def texts_in(self, root):
+        """Names of everything under `root`: what a screen reader would read out."""
+        texts = []
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+            if child is not None:
+                texts.append(child.name)
+                texts.extend(self.texts_in(child))
+        return texts
+
+    def buttons_in(self, root):
+        buttons = []
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+            if child is None:
+                continue
+            if child.getRoleName() == "push button":
+                buttons.append(child)
+            buttons.extend(self.buttons_in(child))
+        return buttons
+
+    def enabled(self, accessible):
+        return accessible.getState().contains(self.session.atspi.STATE_ENABLED)
+
+    # -- what a user does ---------------------------------------------------------------------
+    def click(self, accessible):
+        extents = accessible.queryComponent().getExtents(self.session.atspi.DESKTOP_COORDS)
+        self.session.xdotool("mousemove", str(extents.x + extents.width // 2),
+                             str(extents.y + extents.height // 2), "click", "1")
+
+    def window_id(self):
+        return xwindows.first_visible_window(self.session.env, pid=self.process.pid)
+
+    def capture(self, frame=False):
+        """The window as the X server shows it: (width, height, RGB bytes), or a PNG with
+        `frame`, title bar and border included."""
+        window = wait_for(self.window_id, what="the panel's X window")
+        if frame:
+            return subprocess.run(["import", "-frame", "-window", window, "png:-"],
+                                  env=self.session.env, capture_output=True, check=True).stdout
+        _, _, width, height = xwindows.window_geometry(self.session.env, window)
+        raw = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"],
+                             env=self.session.env, capture_output=True, check=True).stdout
+        return width, height, raw
+
+    def close_box(self):
+        """Asks the window manager to close the window, as its close box does."""
+        window = wait_for(self.window_id, what="the panel's X window")
+        subprocess.run(["wmctrl", "-i", "-c", window], env=self.session.env, check=True)
+
+
+@contextlib.contextmanager
+def acquiring_panel(executable, driver):
+    """A session of its own with the panel on `driver`, Start pressed and the first readings
+    shown; both are ended on leaving."""
+    session = Session()
+    try:
+        panel = Panel(session, executable, driver=driver)
+        try:
+            panel.click(panel.control("push button", "开始"))
+            wait_for(lambda: all(panel.box_texts()), what="the first readings")
+            yield panel
+        finally:
+            panel.stop()
+    finally:
+        session.close()

@@ -1,0 +1,320 @@
+"""A fresh Wine prefix in its own X server under a window manager, at a given resolution: where
+the Windows program and its tests run, as a technician's Windows would run them; and the running
+program seen there, through the double's log, the X windows, pixels and the clipboard.
+
+    python3 -m tests.support.wine [--dpi N] -- COMMAND...   runs COMMAND with WINEPREFIX and
+                                                            DISPLAY set
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+from tests.support import driverlog, geometry, xwindows
+from tests.support.geometry import Geometry
+from tests.support.session import Session
+from tests.support.waiting import wait_for
+
+WINE_FONTS = "/usr/share/wine/fonts"
+# The desktop colours that the window uses, as the Windows Classic scheme has them: the scheme the
+# window was drawn for, and the one that stands in for them off Windows.
+CLASSIC_COLOURS = {
+    "WindowFrame": "0 0 0", "WindowText": "0 0 0", "ButtonText": "0 0 0",
+    "ActiveBorder": "212 208 200", "ButtonFace": "212 208 200",
+    "InactiveTitleText": "212 208 200",
+}
+# The same roles in Windows 10's and 11's default scheme, where the inactive caption text, and so
+# the window's background, is black.
+WINDOWS10_COLOURS = {
+    "WindowFrame": "100 100 100", "WindowText": "0 0 0", "ButtonText": "0 0 0",
+    "ActiveBorder": "180 180 180", "ButtonFace": "240 240 240",
+    "InactiveTitleText": "0 0 0",
+}
+
+
+class WineSession(Session):
+    """Xvfb and openbox as for the Linux tests, without the accessibility bus (Wine has none),
+    on a screen large enough for the window at twice its size, and a Wine prefix of its own whose
+    screen resolution is `dpi`: a 32-bit Windows or, with `arch="win64"`, a 64-bit one, whose
+    user speaks `language` (a Unix locale name, which Wine turns into Windows' language), with
+    the desktop colours `colours`."""
+
+    def __init__(self, dpi=96, language="en_US.UTF-8", arch="win32", colours=CLASSIC_COLOURS):
+        super().__init__(dpi=dpi, screen="2560x1600", accessibility=False)
+        self.language = language
+        self.arch = arch
+        self.prefix = tempfile.mkdtemp(prefix="torva-wine-")
+        self.env = {k: v for k, v in self.env.items()
+                    if not k.startswith(("WINE", "LC_", "LANG"))}
+        # No prompts to install Wine's Mono or Gecko, which the program does not need, and no
+        # menu entries or file associations written into this machine's own desktop for what
+        # is installed in the prefix.
+        self.env.update(WINEPREFIX=self.prefix, WINEARCH=arch, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                        LANG=language, LC_ALL=language)
+        # Wine takes the user's language from the locale, and writes non-ASCII file names (a
+        # Chinese Start-menu entry) only under a locale that the C library has: one is made for
+        # the session rather than installed on the machine.
+        if language != "C.UTF-8":
+            locales = os.path.join(self.prefix, "locales")
+            name, charmap = language.split(".")
+            os.makedirs(locales)
+            subprocess.run(["localedef", "-i", name, "-f", charmap,
+                            os.path.join(locales, language)], check=True)
+            self.env["LOCPATH"] = locales
+        self.wine("wineboot", "--init")
+        # Debian's Wine does not look in its own font folder: without its fonts in the prefix,
+        # Latin text falls back to a poor face.
+        fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
+        for name in os.listdir(WINE_FONTS):
+            shutil.copy2(os.path.join(WINE_FONTS, name), fonts)
+        settings = os.path.join(self.prefix, "settings.reg")
+        with open(settings, "w") as reg:
+            reg.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n")
+            reg.write('"LogPixels"=dword:%08x\n\n' % dpi)
+            reg.write("[HKEY_CURRENT_USER\\Control Panel\\Colors]\n")
+            reg.writelines('"%s"="%s"\n' % item for item in colours.items())
+        self.wine("wine", "regedit", "/S", settings)
+        # The registry is on disk before any program of the tests starts.
+        self.wine("wineserver", "--wait")
+
+    def wine(self, *command):
+        subprocess.run(command, env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @property
+    def drive_c(self):
+        return os.path.join(self.prefix, "drive_c")
+
+    @property
+    def system_folder(self):
+        """Where a 32-bit program's system folder lies: SysWOW64 on 64-bit Windows."""
+        return os.path.join(self.drive_c, "windows",
+                            "syswow64" if self.arch == "win64" else "system32")
+
+    def close(self):
+        subprocess.run(["wineserver", "--kill"], env=self.env, check=False)
+        super().close()
+        shutil.rmtree(self.prefix, ignore_errors=True)
+
+
+DEADLINE = 30.0  # Wine starts a program in a few seconds, more on a loaded machine
+
+
+def windows_path(path):
+    """A Linux path as a Windows program under Wine names it."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def unpacked(program_zip, directory):
+    """Unpacks `program_zip`, one folder at its top, into `directory`; that folder."""
+    with zipfile.ZipFile(program_zip) as archive:
+        archive.extractall(directory)
+    (folder,) = os.listdir(directory)
+    return os.path.join(directory, folder)
+
+
+def program_geometry(session, program_folder, tool):
+    """The window's geometry as the Windows build's form1geometry tool writes it, run beside the
+    program's own Qt DLLs in `program_folder`."""
+    beside = os.path.join(program_folder, os.path.basename(tool))
+    shutil.copy2(tool, beside)
+    try:
+        return Geometry.written_by(["wine", beside], env=session.env, path_for_tool=windows_path)
+    finally:
+        os.remove(beside)
+
+
+def message_boxes(wine_trace):
+    """The texts of the Windows message boxes that a program showed, from Wine's msgbox trace
+    (WINEDEBUG=+msgbox), which writes each text as a C string with \\xxxx escapes."""
+    escapes = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
+
+    def unescape(match):
+        code = match.group(1)
+        return escapes[code] if code in escapes else chr(int(code, 16))
+    return [re.sub(r'\\([0-9a-f]{4}|[nrt"\\])', unescape, text)
+            for text in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', wine_trace)]
+
+
+class WindowsPanel:
+    """One run of the program from a copy of its folder, started from another directory."""
+
+    def __init__(self, session, program_folder, geometry, driver=None, script=None, planted=None):
+        self.session = session
+        self.geometry = geometry
+        self.scale = session.dpi / 96
+        self.root = tempfile.mkdtemp(prefix="torva-windows-")
+        self.folder = os.path.join(self.root, "program")
+        shutil.copytree(program_folder, self.folder)
+        if driver:
+            shutil.copy2(driver, os.path.join(self.folder, "ZB7730.dll"))
+        self.cwd = os.path.join(self.root, "elsewhere")
+        os.mkdir(self.cwd)
+        self.log_path = os.path.join(self.root, "driver.log")
+        env = dict(session.env)
+        env["ZB7730_DOUBLE_LOG"] = "Z:" + self.log_path.replace("/", "\\")
+        for name, value in (script or {}).items():
+            env["ZB7730_DOUBLE_" + name] = str(value)
+        if planted:
+            # A driver in the current directory and in a directory on PATH: neither may load.
+            on_path = os.path.join(self.root, "on-path")
+            os.mkdir(on_path)
+            for directory in (self.cwd, on_path):
+                shutil.copy2(planted, os.path.join(directory, "ZB7730.dll"))
+            env["WINEPATH"] = "Z:" + on_path.replace("/", "\\")
+        # Output to files, which never fill up and stall the program as an unread pipe would.
+        self.stderr_path = os.path.join(self.root, "stderr.txt")
+        with open(os.path.join(self.root, "stdout.txt"), "w") as out, \
+                open(self.stderr_path, "w") as err:
+            self.process = subprocess.Popen(
+                ["wine", os.path.join(self.folder, "torva5820-test.exe")], cwd=self.cwd, env=env,
+                stdout=out, stderr=err)
+
+    @property
+    def stderr(self):
+        """What the program wrote to its standard error so far."""
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
+            return err.read()
+
+    def message_box_text(self):
+        """The text of the program's own message box, as Qt copies it on Ctrl+C and Wine hands
+        the clipboard to X."""
+        def copied():
+            box = self.x_window(self.geometry.application_title)
+            if not box:
+                return None
+            subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "ctrl+c"],
+                           env=self.session.env, capture_output=True)
+            text = xwindows.clipboard_text(self.session.env)
+            title, _, rest = text.partition("\n---------------------------\n")
+            return rest.rpartition("\n---------------------------\n")[0].rpartition(
+                "\n---------------------------\n")[0] if title.endswith(self.geometry.application_title) else None
+        return wait_for(copied, timeout=DEADLINE, interval=0.2, what="the message box's text")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def wait_exit(self, timeout=DEADLINE):
+        return self.process.wait(timeout)
+
+    # -- the double's log -------------------------------------------------------------------
+    def calls(self):
+        return driverlog.driver_calls(self.log_path)
+
+    def conversions(self):
+        return driverlog.conversions(self.calls())
+
+    def passes(self):
+        """Whole passes so far, each the list of its 32 conversions."""
+        return driverlog.passes(self.calls())
+
+    def wait_for_conversions(self, count, timeout=DEADLINE):
+        """Waits until `count` conversions are logged; returns when this process saw the last
+        one arrive, on its own clock."""
+        wait_for(lambda: len(self.conversions()) >= count, timeout=timeout, interval=0.002,
+                 what="%d conversions" % count)
+        return time.monotonic()
+
+    # -- the X windows ------------------------------------------------------------------------
+    def x_window(self, title):
+        return xwindows.first_visible_window(self.session.env, name=title)
+
+    def window_geometry(self, window):
+        return xwindows.window_geometry(self.session.env, window)
+
+    def visible_windows(self):
+        return set(xwindows.visible_windows(self.session.env, name=""))
+
+    def window(self):
+        """The panel's X window, once it has drawn itself and so takes input."""
+        window = wait_for(lambda: self.x_window(self.geometry.caption), timeout=DEADLINE,
+                          what="the panel's window")
+        wait_for(lambda: self.box_is_empty(0, window), timeout=DEADLINE,
+                 what="the panel's window drawn")
+        return window
+
+    def dismiss_message_box(self):
+        """Waits for the program's message box and presses Enter in it, as a user does: through
+        the X server to the focused box (a key sent to a window behind the server's back can
+        leave Wine thinking it is still held, and answer the next program's box). Presses again
+        if the box had not taken the key, until the program has ended."""
+        wait_for(lambda: self.x_window(self.geometry.application_title), timeout=DEADLINE,
+                 what="a message box")
+
+        def pressed():
+            box = self.x_window(self.geometry.application_title)
+            if box:
+                subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Return"],
+                               env=self.session.env, capture_output=True)
+            try:
+                self.process.wait(2)
+                return True
+            except subprocess.TimeoutExpired:
+                return False
+        wait_for(pressed, timeout=DEADLINE, interval=0, what="the message box dismissed")
+
+    def choose_gain_with_the_mouse(self, position):
+        """Opens the gain list and clicks its item at `position`."""
+        before = self.visible_windows()
+        self.click("Combo1")
+        popup = wait_for(lambda: next(iter(self.visible_windows() - before), None),
+                         timeout=DEADLINE, what="the gain list")
+        x, y, width, height = self.window_geometry(popup)
+        self.session.xdotool("mousemove", str(x + width // 2),
+                             str(y + round((position + 0.5) * height / 4)), "click", "1")
+
+    def pixels(self, rect, window=None):
+        """A rectangle of the client area as screen pixels (left, top, right, bottom)."""
+        x, y, _, _ = self.window_geometry(window or self.x_window(self.geometry.caption))
+        return geometry.on_screen(rect, (x, y), self.scale)
+
+    def click(self, control):
+        """Clicks the middle of the control named `control`, through the X server."""
+        left, top, right, bottom = self.pixels(self.geometry.control(control))
+        self.session.xdotool("mousemove", str((left + right) // 2), str((top + bottom) // 2),
+                             "click", "1")
+
+    def keys(self, *keys):
+        """Types `keys` into the panel's window, through the X server as a keyboard does."""
+        self.session.xdotool("windowfocus", "--sync", self.window(), "key", "--delay", "30", *keys)
+
+    def box_pixels(self, channel, window=None):
+        """The RGB pixels inside channel `channel`'s readout box, its border left out."""
+        left, top, right, bottom = self.pixels(self.geometry.readout_box(channel), window)
+        inset = round(3 * self.scale)
+        width, height = right - left - 2 * inset, bottom - top - 2 * inset
+        raw = subprocess.run(
+            ["import", "-window", "root", "-crop",
+             "%dx%d+%d+%d" % (width, height, left + inset, top + inset), "-depth", "8", "rgb:-"],
+            env=self.session.env, capture_output=True, check=True).stdout
+        return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
+
+    def box_is_empty(self, channel, window=None):
+        return all(pixel == self.geometry.readout_box_colour for pixel in self.box_pixels(channel, window))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--dpi", type=int, default=96)
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    arguments = parser.parse_args()
+    command = arguments.command[1:] if arguments.command[:1] == ["--"] else arguments.command
+    session = WineSession(arguments.dpi)
+    try:
+        return subprocess.run(command, env=session.env).returncode
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,42 @@
+"""X windows as the window manager and the X server show them, and the X clipboard."""
+
+import subprocess
+
+
+def window_geometry(env, window):
+    """(x, y, width, height) of X window `window` on the display of `env`."""
+    info = subprocess.run(["xwininfo", "-id", window], env=env,
+                          capture_output=True, text=True, check=True).stdout
+    fields = {line.split(":")[0].strip(): line.split(":")[1].strip()
+              for line in info.splitlines() if ":" in line}
+    return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+            int(fields["Width"]), int(fields["Height"]))
+
+
+def visible_windows(env, name=None, pid=None):
+    """The visible X windows whose title holds `name`, or of process `pid`: one criterion only,
+    since xdotool takes a window that meets any one of several."""
+    criterion = ["--name", name] if name is not None else ["--pid", str(pid)]
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", *criterion],
+                           env=env, capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def first_visible_window(env, name=None, pid=None):
+    windows = visible_windows(env, name, pid)
+    return windows[0] if windows else None
+
+
+def clipboard_text(env):
+    """The X clipboard's text, empty when nothing holds it."""
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env,
+                          capture_output=True, text=True).stdout
+
+
+def assert_client_area(test, geometry, dpi):
+    """The window's client area as drawn: 9420 x 10500 twips at 3165, 450 twips from the screen's
+    corner, at pixels = twips x dpi / 1440; a position may round either way by a pixel."""
+    x, y, width, height = geometry
+    test.assertEqual((width, height), (round(9420 * dpi / 1440), round(10500 * dpi / 1440)))
+    test.assertAlmostEqual(x, 3165 * dpi / 1440, delta=1)
+    test.assertAlmostEqual(y, 450 * dpi / 1440, delta=1)
