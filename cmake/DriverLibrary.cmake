@@ -7,7 +7,7 @@
 function(torva_driver_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES;DEFINITIONS")
   add_library(${target} SHARED ${arg_SOURCES})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/board)
+  target_link_libraries(${target} PRIVATE zb7730_abi)
   target_compile_definitions(${target} PRIVATE ${arg_DEFINITIONS})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${arg_OUTPUT_NAME}
