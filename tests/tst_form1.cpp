@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -71,6 +72,7 @@ private slots:
     void closingClosesTheBoardOnce();
     void inputWaitingWhenATickComesIsHandledFirst_data();
     void inputWaitingWhenATickComesIsHandledFirst();
+    void clicksOnCaptionsTitleAndBackgroundDoNothing();
 
 private:
     std::unique_ptr<DriverDoubleControl> driver;
@@ -340,6 +342,33 @@ void TestForm1::inputWaitingWhenATickComesIsHandledFirst()
     QCOMPARE(calls.size(), conversions);
     for (const auto &call : calls)
         QCOMPARE(call.arguments[2], gainCode);
+}
+
+// Only the buttons, the gain selector and the timer have handlers: a click anywhere else changes
+// nothing, idle or acquiring.
+void TestForm1::clicksOnCaptionsTitleAndBackgroundDoNothing()
+{
+    Form1 form;
+    Panel panel(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto clickEverywhereElse = [&] {
+        for (QLabel *label : form.findChildren<QLabel *>())
+            QTest::mouseClick(label, Qt::LeftButton);
+        QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(300, 300));
+        QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(300, 300));
+    };
+    clickEverywhereElse();
+    QVERIFY(!panel.timer->isActive());
+    QVERIFY(panel.start->isEnabled() && panel.exit->isEnabled());
+
+    QTest::mouseClick(panel.start, Qt::LeftButton);
+    clickEverywhereElse();
+    QVERIFY(panel.timer->isActive());
+    QVERIFY(!panel.start->isEnabled() && !panel.exit->isEnabled());
+    QCOMPARE(form.gainCode(), std::int16_t(0));
+    QCOMPARE(driver->callCount(), 0);
+    QVERIFY(form.isVisible());
 }
 
 QTEST_MAIN(TestForm1)

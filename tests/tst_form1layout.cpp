@@ -105,6 +105,8 @@ void TestForm1Layout::windowGeometryAndCaption()
     QCOMPARE(form.geometry(), QRect(211, 30, 628, 700));
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!(flags & Qt::FramelessWindowHint));
+    // No hint narrows the platform's own title bar: window menu, minimise, maximise and close.
+    QVERIFY(!(flags & Qt::CustomizeWindowHint));
     QVERIFY(form.minimumSize() != form.maximumSize()); // sizable
 }
 
@@ -259,7 +261,8 @@ void TestForm1Layout::fonts()
         QCOMPARE(own.control->font().family(), QStringLiteral("宋体"));
         QCOMPARE(own.control->font().pointSizeF(), own.points);
         QCOMPARE(own.control->font().weight(), QFont::Normal);
-        QVERIFY(!own.control->font().italic() && !own.control->font().underline());
+        QVERIFY(!own.control->font().italic() && !own.control->font().underline() &&
+                !own.control->font().strikeOut());
     }
     // Where the face is missing, a Chinese face stands in for it.
     const QFont song = ownFonts[0].control->font();
@@ -290,15 +293,31 @@ void TestForm1Layout::controlKinds()
     QCOMPARE(form.findChildren<QLineEdit *>().size(), 32);
     QCOMPARE(form.findChildren<QLabel *>().size(), 34);
     QCOMPARE(form.findChildren<QPushButton *>().size(), 3);
+    QCOMPARE(form.findChildren<QComboBox *>().size(), 1);
     auto *gain = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
     QVERIFY(!gain->isEditable()); // a list to pick from: no typing
     for (QLineEdit *box : form.findChildren<QLineEdit *>()) {
         QVERIFY(box->hasFrame());
         QVERIFY(!box->isReadOnly());
         QVERIFY(box->text().isEmpty());
+        QVERIFY(box->alignment() & Qt::AlignLeft);
+        QCOMPARE(box->maxLength(), 32767); // Qt's own ceiling: no limit of the window's
     }
-    for (QPushButton *button : form.findChildren<QPushButton *>())
+    // Captions and the title: no border, text from the top-left corner.
+    for (QLabel *label : form.findChildren<QLabel *>()) {
+        QCOMPARE(label->frameShape(), QFrame::NoFrame);
+        QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
+    const struct {
+        const char *name;
+        const char *caption;
+    } buttons[] = {{"Command1", "开始"}, {"Command9", "停止"}, {"Command7", "退出"}};
+    for (const auto &expected : buttons) {
+        auto *button = form.findChild<QPushButton *>(QLatin1String(expected.name));
+        QCOMPARE(button->text(), QString::fromUtf8(expected.caption));
+        QVERIFY(button->isEnabled());
         QVERIFY(!button->isDefault() && !button->autoDefault());
+    }
 }
 
 void TestForm1Layout::scaledWindowDrawsAtTheScale()

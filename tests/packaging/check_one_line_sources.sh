@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Fetches a small source package as on a Debian 12 installed by its own installer, whose apt
-# sources are one-line entries in /etc/apt/sources.list with nothing in sources.list.d: in a
-# private mount namespace, this machine's /etc/apt shows such a copy, and the machine's own
-# stays as it is.
+# sources are one-line entries in /etc/apt/sources.list with nothing in sources.list.d: apt is
+# pointed (APT_CONFIG) at a copy of this machine's /etc/apt that has them in that form, and the
+# machine's own stays as it is. No root, no mount namespace: it runs in a chroot or container too.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-source "$here/scripts/lib.sh"
 work=$(mktemp -d)
-trap 'as_root rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 cp -a /etc/apt "$work/apt"
 find "$work/apt/sources.list.d" -mindepth 1 -delete
 # This machine's archive entries, written as one-line entries.
@@ -33,8 +32,7 @@ open(out, "w").writelines(lines)
 PY
 echo "one-line sources:"
 sed 's/^/  /' "$work/apt/sources.list"
-tree=$(as_root unshare --mount --propagation private bash -c \
-  'mount --bind "$1/apt" /etc/apt && "$2/scripts/fetch-debian-source" hello "" "$1/source"' \
-  fetch "$work" "$here")
+printf 'Dir::Etc "%s/apt/";\n' "$work" >"$work/apt.conf"
+tree=$(APT_CONFIG=$work/apt.conf "$here/scripts/fetch-debian-source" hello "" "$work/source")
 [ -f "$tree/debian/control" ] || { echo "FAIL: no source tree fetched from one-line sources"; exit 1; }
 echo "PASS: a source package fetched through one-line apt sources ($(basename "$tree"))"
