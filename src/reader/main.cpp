@@ -1,0 +1,36 @@
+// torva5820-read: the board's 32 channels as CSV on standard output, for scripts and
+// production-line checks. The same driver interface and acquisition pass as the panel.
+
+#include "readeroptions.h"
+#include "readerrun.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    const auto options = reader::parseReaderArguments(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "torva5820-read: %s\n\n%s", error.c_str(),
+                     reader::readerUsage().c_str());
+        return reader::StatusUsage;
+    }
+    if (options->help) {
+        std::fputs(reader::readerUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("torva5820-read %s\n", TORVA_VERSION);
+        return 0;
+    }
+    QCoreApplication application(argc, argv);
+    // CSV stays machine-readable in every locale: a full stop between the digits.
+    QLocale::setDefault(QLocale::c());
+    return reader::runReader(*options);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// How the reader is asked to stop: SIGINT, SIGTERM and SIGHUP on Linux; Ctrl+C, Ctrl+Break and
+// closing the console on Windows (one source file each). A request that comes during a pass is
+// taken once that pass's line is written, so a line is written whole or not at all.
+
+#include <chrono>
+
+namespace reader
+{
+
+// Starts taking stop requests; a closed output makes writes fail instead of ending the program.
+void watchStopRequests();
+
+// Waits until `deadline` or a stop request, whichever comes first; false on a stop request.
+bool waitUntil(std::chrono::steady_clock::time_point deadline);
+
+// The signal number that the first stop request stands for (Windows: Ctrl+C 2, console closed
+// 1, Ctrl+Break 21); 0 if none came.
+int stopRequest();
+
+// The board is closed: a request that must wait for that (Windows' console close) may go on.
+void stopHandled();
+
+} // namespace reader

@@ -1,0 +1,67 @@
+#include "stoprequests.h"
+
+#include <csignal>
+#include <ctime>
+#include <initializer_list>
+#include <sys/select.h>
+
+namespace reader
+{
+
+namespace
+{
+
+volatile std::sig_atomic_t requested = 0;
+sigset_t waitingMask; // the mask during waits: the stop signals let through
+
+void onStopSignal(int signal)
+{
+    if (!requested)
+        requested = signal;
+}
+
+} // namespace
+
+void watchStopRequests()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+        sigaddset(&stops, signal);
+    }
+    // Outside the waits the stop signals stay pending, so none cuts a pass or a line short.
+    sigprocmask(SIG_BLOCK, &stops, &waitingMask);
+    sigdelset(&waitingMask, SIGINT);
+    sigdelset(&waitingMask, SIGTERM);
+    sigdelset(&waitingMask, SIGHUP);
+}
+
+bool waitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    while (!requested) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return true;
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left);
+        timespec timeout{static_cast<std::time_t>(nanoseconds.count() / 1000000000),
+                         static_cast<long>(nanoseconds.count() % 1000000000)};
+        // The stop signals are let through only inside pselect, so none is lost between the
+        // check above and the wait.
+        pselect(0, nullptr, nullptr, nullptr, &timeout, &waitingMask);
+    }
+    return false;
+}
+
+int stopRequest()
+{
+    return requested;
+}
+
+void stopHandled() {}
+
+} // namespace reader
