@@ -19,21 +19,26 @@ configure_file(metainfo.xml.in ${generated}/${TORVA_APPSTREAM_ID}.metainfo.xml @
 find_program(TORVA_SCDOC scdoc REQUIRED)
 find_program(TORVA_GZIP gzip REQUIRED)
 add_custom_command(
-  OUTPUT ${generated}/torva5820-test.1.gz ${generated}/changelog.gz
+  OUTPUT ${generated}/torva5820-test.1.gz ${generated}/torva5820-read.1.gz ${generated}/changelog.gz
   COMMAND ${TORVA_SCDOC} < ${CMAKE_CURRENT_SOURCE_DIR}/torva5820-test.1.scd > torva5820-test.1
   COMMAND ${TORVA_GZIP} -9nf torva5820-test.1
+  COMMAND ${TORVA_SCDOC} < ${CMAKE_CURRENT_SOURCE_DIR}/torva5820-read.1.scd > torva5820-read.1
+  COMMAND ${TORVA_GZIP} -9nf torva5820-read.1
   COMMAND ${TORVA_GZIP} -9nkf changelog
   WORKING_DIRECTORY ${generated}
-  DEPENDS torva5820-test.1.scd ${generated}/changelog
+  DEPENDS torva5820-test.1.scd torva5820-read.1.scd ${generated}/changelog
   VERBATIM)
-add_custom_target(manual_page ALL DEPENDS ${generated}/torva5820-test.1.gz ${generated}/changelog.gz)
+add_custom_target(manual_page ALL DEPENDS ${generated}/torva5820-test.1.gz ${generated}/torva5820-read.1.gz
+                                          ${generated}/changelog.gz)
 
-install(TARGETS torva5820-test RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT panel)
+install(TARGETS torva5820-test torva5820-read RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        COMPONENT panel)
 install(FILES torva5820-test.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT panel)
 install(FILES torva5820-test.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT panel)
-install(FILES ${generated}/torva5820-test.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+install(FILES ${generated}/torva5820-test.1.gz ${generated}/torva5820-read.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT panel)
 install(FILES ${generated}/${TORVA_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT panel)

@@ -35,7 +35,7 @@ endforeach()
 file(MAKE_DIRECTORY ${notes}/runtime)
 add_custom_target(windows_runtime ALL DEPENDS ${stripped_runtime})
 
-install(TARGETS torva5820-test RUNTIME DESTINATION . COMPONENT panel)
+install(TARGETS torva5820-test torva5820-read RUNTIME DESTINATION . COMPONENT panel)
 install(FILES ${TORVA_WINDOWS_QT_DLLS} ${stripped_runtime} DESTINATION . COMPONENT panel)
 install(FILES ${TORVA_WINDOWS_QPA_PLUGIN} DESTINATION platforms COMPONENT panel)
 install(FILES ${notes}/README.txt DESTINATION . COMPONENT panel)

@@ -21,6 +21,7 @@ check() { # description, command...: a failure shows what the command said
 dpkg-deb -x "$panel" "$root/panel"
 dpkg-deb -x "$simulator" "$root/simulator"
 check "panel installs the program" test -x "$root/panel/usr/bin/torva5820-test"
+check "panel installs the reader" test -x "$root/panel/usr/bin/torva5820-read"
 check "panel installs its menu entry" test -f "$root/panel/usr/share/applications/torva5820-test.desktop"
 check "menu entry is valid" desktop-file-validate "$root/panel/usr/share/applications/torva5820-test.desktop"
 check "panel installs its icon" test -f "$root/panel/usr/share/icons/hicolor/scalable/apps/torva5820-test.svg"
@@ -47,9 +48,10 @@ check "the simulator's library is registered by dpkg's ldconfig trigger" bash -c
   "dpkg-deb --ctrl-tarfile '$simulator' | tar -xO ./triggers | grep -qx 'activate-noawait ldconfig'"
 check "the simulator has no maintainer scripts" bash -c \
   "! dpkg-deb --ctrl-tarfile '$simulator' | tar -t | grep -qE 'postinst|postrm|preinst|prerm'"
-page=$root/panel/usr/share/man/man1/torva5820-test.1.gz
-check "the manual page renders without warnings" bash -c \
-  "[ -z \"\$(man --warnings -E UTF-8 -l '$page' 2>&1 >/dev/null)\" ] && man -E UTF-8 -l '$page' | grep -q 'EXIT STATUS'"
+for page in "$root"/panel/usr/share/man/man1/torva5820-{test,read}.1.gz; do
+  check "the manual page $(basename "$page" .1.gz)(1) renders without warnings" bash -c \
+    "[ -z \"\$(man --warnings -E UTF-8 -l '$page' 2>&1 >/dev/null)\" ] && man -E UTF-8 -l '$page' | grep -q 'EXIT STATUS'"
+done
 check "the AppStream data is valid" appstreamcli validate --no-net \
   "$root"/panel/usr/share/metainfo/*.metainfo.xml
 check "the menu entry has keywords" grep -q '^Keywords=' \

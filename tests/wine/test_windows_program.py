@@ -3,15 +3,18 @@ directory under Wine, beside the scripted double built as a __stdcall ZB7730.dll
 accessibility tree, so the tests read the double's log, the X windows' geometry and the pixels
 of the window, and click where the window's tables put each control."""
 
+import csv
 import glob
+import io
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
 import unittest
 
-from tests.support import wine
+from tests.support import driverlog, wine
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, WindowsPanel, WineSession, message_boxes
 from tests.support.xwindows import assert_client_area
@@ -247,6 +250,71 @@ class WindowsProgramTest(unittest.TestCase):
         entries = [call[1] for call in panel.calls()]
         self.assertEqual(entries.count("ZB7730_Close"), 1)
         self.assertEqual(entries[-1], "ZB7730_Close")
+
+
+class ReaderTest(unittest.TestCase):
+    """torva5820-read.exe, the console reader, from the same folder, beside the double."""
+
+    def reader(self, *arguments, script=None):
+        root = tempfile.mkdtemp(prefix="torva-reader-")
+        self.addCleanup(shutil.rmtree, root, True)
+        folder = os.path.join(root, "program")
+        shutil.copytree(program_folder(), folder)
+        shutil.copy2(DOUBLE, os.path.join(folder, "ZB7730.dll"))
+        log = os.path.join(root, "driver.log")
+        env = dict(session().env, ZB7730_DOUBLE_LOG=wine.windows_path(log))
+        for name, value in (script or {}).items():
+            env["ZB7730_DOUBLE_" + name] = str(value)
+        command = ["wine", os.path.join(folder, "torva5820-read.exe"), *arguments]
+        return command, env, log
+
+    def assert_closed_once_last(self, log):
+        entries = [call[1] for call in driverlog.driver_calls(log)]
+        self.assertEqual(entries.count("ZB7730_Close"), 1)
+        self.assertEqual(entries[-1], "ZB7730_Close")
+
+    def test_three_passes_at_gain_8_as_csv(self):
+        command, env, log = self.reader("--passes", "3", "--gain", "8", "--interval", "100")
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows = list(csv.reader(io.StringIO(done.stdout)))
+        self.assertEqual(rows[0], ["time"] + ["ch%02d" % channel for channel in range(32)])
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        self.assertEqual(len(rows) - 1, 3)
+        self.assertEqual(len(conversions), 3)
+        for number, (row, calls) in enumerate(zip(rows[1:], conversions)):
+            self.assertEqual([call[2][1] for call in calls], list(range(32)))
+            self.assertEqual({call[2][2] for call in calls}, {3})
+            self.assertEqual(row[1:], [driverlog.readout_text(driverlog.double_reading(c, 3, number))
+                                       for c in range(32)])
+        self.assert_closed_once_last(log)
+
+    def test_ctrl_c_ends_the_run_and_closes_the_board_once(self):
+        command, env, log = self.reader("--passes", "0", "--interval", "50")
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        try:
+            wait_for(lambda: len(driverlog.passes(driverlog.driver_calls(log))) >= 3,
+                     timeout=DEADLINE, what="three passes")
+            # Wine turns the terminal's interrupt into the console's Ctrl+C event.
+            process.send_signal(signal.SIGINT)
+            out, err = process.communicate(timeout=DEADLINE)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 0, err)
+        self.assertEqual(len(out.splitlines()) - 1, len(driverlog.passes(driverlog.driver_calls(log))))
+        self.assert_closed_once_last(log)
+
+    def test_no_board_and_a_usage_error(self):
+        command, env, log = self.reader(script={"OPEN_RESULT": "0"})
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
+        self.assertIn("没发现板卡!", done.stderr)
+        command, env, log = self.reader("--gain", "3")
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stdout), (64, ""))
+        self.assertFalse(os.path.exists(log), "the board was opened")
 
 
 PROGRAMS_MENU = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
