@@ -1,6 +1,7 @@
 // In-process figures, each beside the floor it is measured against.
 
 #include "acquisitionpass.h"
+#include "csvline.h"
 #include "sampleconversion.h"
 
 #include <QApplication>
@@ -91,6 +92,24 @@ void pass_own_work(benchmark::State &state)
             [](int, const QString &text) { benchmark::DoNotOptimize(text.constData()); });
 }
 BENCHMARK(pass_own_work);
+
+// One pass of torva5820-read with a driver that costs nothing: the time, the 32 readouts and the
+// CSV line that it writes.
+void reader_pass_own_work(benchmark::State &state)
+{
+    acquisition::ChannelSamples samples{};
+    std::int16_t code = 0;
+    for (auto _ : state) {
+        const QDateTime started = QDateTime::currentDateTime();
+        reader::PassReadouts readouts;
+        acquisition::RunAcquisitionPass(
+            [&](int) { return code++; }, samples,
+            [&](int channel, const QString &text) { readouts[channel] = text; });
+        const std::string line = reader::csvLine(started, readouts);
+        benchmark::DoNotOptimize(line.data());
+    }
+}
+BENCHMARK(reader_pass_own_work);
 
 // One whole pass into 32 real boxes.
 void pass_with_boxes(benchmark::State &state)

@@ -22,12 +22,15 @@ def main(inprocess_json, wholeprogram_json):
     own = runs["pass_own_work"]["real_time"]
     with_boxes = runs["pass_with_boxes"]["real_time"]
     bare = runs["pass_bare_setText"]["real_time"]
+    reader = runs["reader_pass_own_work"]["real_time"]
     rows = [
         ("FormatReadout per call (ns) vs std::to_chars", conversion, floor, 2.0),
         ("FormatReadout per call (ns) vs std::to_chars into a new QString", conversion,
          into_qstring, None),
         ("pass, own work beyond the driver (ns) vs 32 bare setText", own, bare, 1.2),
         ("pass into 32 boxes (ns) vs 32 bare setText", with_boxes, bare, None),
+        ("torva5820-read pass, own work beyond the driver (ns) vs 32 bare setText", reader, bare,
+         1.2),
     ]
     rows += [tuple(row) for row in whole]
 
