@@ -4,7 +4,6 @@
 #include "readeroptions.h"
 #include "readerrun.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 
 #include <cstdio>
@@ -29,7 +28,6 @@ int main(int argc, char *argv[])
         std::printf("torva5820-read %s\n", TORVA_VERSION);
         return 0;
     }
-    QCoreApplication application(argc, argv);
     // CSV stays machine-readable in every locale: a full stop between the digits.
     QLocale::setDefault(QLocale::c());
     return reader::runReader(*options);

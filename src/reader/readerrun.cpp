@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -60,12 +61,9 @@ int runReader(const ReaderOptions &options)
             break;
         }
         ++written;
-        if (interval.count() > 0) {
-            const auto behind = (Clock::now() - first) / interval;
-            pass = behind >= pass + 1 ? behind + 1 : pass + 1;
-        } else {
-            ++pass;
-        }
+        // The next grid point that is still to come, or the next one at all.
+        const long long elapsed = interval.count() > 0 ? (Clock::now() - first) / interval : 0;
+        pass = std::max(pass, elapsed) + 1;
     }
     board::ZB7730_Close(BoardHandle);
     stopHandled();

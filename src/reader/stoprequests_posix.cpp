@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <ctime>
-#include <initializer_list>
 #include <sys/select.h>
 
 namespace reader
@@ -11,6 +10,7 @@ namespace reader
 namespace
 {
 
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t requested = 0;
 sigset_t waitingMask; // the mask during waits: the stop signals let through
 
@@ -30,15 +30,14 @@ void watchStopRequests()
     sigemptyset(&action.sa_mask);
     sigset_t stops;
     sigemptyset(&stops);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : StopSignals) {
         sigaction(signal, &action, nullptr);
         sigaddset(&stops, signal);
     }
     // Outside the waits the stop signals stay pending, so none cuts a pass or a line short.
     sigprocmask(SIG_BLOCK, &stops, &waitingMask);
-    sigdelset(&waitingMask, SIGINT);
-    sigdelset(&waitingMask, SIGTERM);
-    sigdelset(&waitingMask, SIGHUP);
+    for (const int signal : StopSignals)
+        sigdelset(&waitingMask, signal);
 }
 
 bool waitUntil(std::chrono::steady_clock::time_point deadline)

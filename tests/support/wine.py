@@ -159,7 +159,7 @@ class WindowsPanel:
         os.mkdir(self.cwd)
         self.log_path = os.path.join(self.root, "driver.log")
         env = dict(session.env)
-        env["ZB7730_DOUBLE_LOG"] = "Z:" + self.log_path.replace("/", "\\")
+        env["ZB7730_DOUBLE_LOG"] = windows_path(self.log_path)
         for name, value in (script or {}).items():
             env["ZB7730_DOUBLE_" + name] = str(value)
         if planted:
@@ -168,7 +168,7 @@ class WindowsPanel:
             os.mkdir(on_path)
             for directory in (self.cwd, on_path):
                 shutil.copy2(planted, os.path.join(directory, "ZB7730.dll"))
-            env["WINEPATH"] = "Z:" + on_path.replace("/", "\\")
+            env["WINEPATH"] = windows_path(on_path)
         # Output to files, which never fill up and stall the program as an unread pipe would.
         self.stderr_path = os.path.join(self.root, "stderr.txt")
         with open(os.path.join(self.root, "stdout.txt"), "w") as out, \
@@ -185,17 +185,20 @@ class WindowsPanel:
 
     def message_box_text(self):
         """The text of the program's own message box, as Qt copies it on Ctrl+C and Wine hands
-        the clipboard to X."""
+        the clipboard to X: title, text and buttons, each between rules of dashes."""
+        title = self.geometry.application_title
+
         def copied():
-            box = self.x_window(self.geometry.application_title)
+            box = self.x_window(title)
             if not box:
                 return None
             subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "ctrl+c"],
                            env=self.session.env, capture_output=True)
-            text = xwindows.clipboard_text(self.session.env)
-            title, _, rest = text.partition("\n---------------------------\n")
-            return rest.rpartition("\n---------------------------\n")[0].rpartition(
-                "\n---------------------------\n")[0] if title.endswith(self.geometry.application_title) else None
+            parts = xwindows.clipboard_text(self.session.env).split(
+                "---------------------------\n")
+            if len(parts) < 3 or parts[1] != title + "\n":
+                return None
+            return parts[2].removesuffix("\n")
         return wait_for(copied, timeout=DEADLINE, interval=0.2, what="the message box's text")
 
     def stop(self):
@@ -300,7 +303,8 @@ class WindowsPanel:
         return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
 
     def box_is_empty(self, channel, window=None):
-        return all(pixel == self.geometry.readout_box_colour for pixel in self.box_pixels(channel, window))
+        background = self.geometry.readout_box_colour
+        return all(pixel == background for pixel in self.box_pixels(channel, window))
 
 
 def main():
