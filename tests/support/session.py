@@ -69,9 +69,10 @@ class Session:
         if accessibility:
             # The bus stays this process's child, so that it and what it starts (the
             # accessibility bus) are ended by their process ids.
-            bus = subprocess.Popen(
-                ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                env=self.env, stdout=subprocess.PIPE, text=True)
+            with open(os.path.join(self.runtime_dir, "dbus.log"), "w") as log:
+                bus = subprocess.Popen(
+                    ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                    env=self.env, stdout=subprocess.PIPE, stderr=log, text=True)
             self.processes.append(bus)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         self.window_manager_log = os.path.join(self.runtime_dir, "openbox.log")
