@@ -1,0 +1,20 @@
+#include "report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace reader
+{
+
+void report(const std::string &lines)
+{
+    std::string text;
+    for (size_t start = 0; start < lines.size();) {
+        const size_t end = std::min(lines.find('\n', start), lines.size());
+        text += "torva5820-read: " + lines.substr(start, end - start) + '\n';
+        start = end + 1;
+    }
+    std::fputs(text.c_str(), stderr);
+}
+
+} // namespace reader
