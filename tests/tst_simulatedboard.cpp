@@ -7,6 +7,7 @@
 #include "drivenclock.h"
 #include "zb7730abi.h"
 
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QtTest>
 
@@ -101,6 +102,7 @@ private slots:
     void upperBitsCarryTheChannel();
     void theFastestSineSwingsWithinItsPeriod();
     void closedBoardReadsNothing();
+    void aConversionTakesTheTimeSet();
     void inputsAsDocumented_data();
     void inputsAsDocumented();
     void settingsOutsideTheirRangeAreRefused_data();
@@ -214,6 +216,23 @@ void TestSimulatedBoard::closedBoardReadsNothing()
     QCOMPARE(close(handle), 1);
     QCOMPARE(convert(handle, 3, 0), 0);
     QCOMPARE(open(&handle, 0), 1);
+}
+
+// The board beside the panel spends the conversion time set on each conversion: never less.
+void TestSimulatedBoard::aConversionTakesTheTimeSet()
+{
+    QCOMPARE(close(handle), 1);
+    qputenv("ZB7730_SIM_CONVERSION_US", "50000");
+    const bool opened = open(&handle, 0) == 1;
+    qunsetenv("ZB7730_SIM_CONVERSION_US");
+    QVERIFY(opened);
+    QElapsedTimer timer;
+    timer.start();
+    convert(handle, 3, 0);
+    const qint64 nanoseconds = timer.nsecsElapsed();
+    QCOMPARE(close(handle), 1);
+    QCOMPARE(open(&handle, 0), 1);
+    QVERIFY2(nanoseconds >= 50000000, qPrintable(QStringLiteral("%1 ns").arg(nanoseconds)));
 }
 
 QVector<std::array<double, 32>> TestSimulatedBoard::passes(const Sampling &sampling)
