@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "windowcolours.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
@@ -124,17 +125,22 @@ void TestColourRoles::theWindowIsPaintedInItsRoles()
 void TestColourRoles::eachFieldIsDrawnInItsColour_data()
 {
     QTest::addColumn<QString>("style");
-    QTest::newRow("fusion") << QStringLiteral("fusion");
-    QTest::newRow("windows") << QStringLiteral("windows");
+    // Fusion draws the opened list as a menu, in the menu's colours; the Windows style draws it in
+    // the selector's own.
+    QTest::addColumn<bool>("listInTheSelectorsColours");
+    QTest::newRow("fusion") << QStringLiteral("fusion") << false;
+    QTest::newRow("windows") << QStringLiteral("windows") << true;
 }
 
 // What a user sees inside each field: the readout boxes light green, the captions and the title
 // in their roles, and the gain selector's field light green as the style draws a light green
-// one. Some styles draw the selector's field from another role than a box's.
+// one. Some styles draw the selector's field from another role than a box's, and its opened list
+// from yet another.
 void TestColourRoles::eachFieldIsDrawnInItsColour()
 {
     using ui::SystemColour;
     QFETCH(QString, style);
+    QFETCH(bool, listInTheSelectorsColours);
     const QString original = QApplication::style()->objectName();
     QApplication::setStyle(QStyleFactory::create(style));
     const auto restore = qScopeGuard([&] { QApplication::setStyle(original); });
@@ -162,7 +168,7 @@ void TestColourRoles::eachFieldIsDrawnInItsColour()
 
     // A list of the same size and font whose every colour is light green, drawn by the same
     // style: the field's colour, whichever role the style takes it from.
-    const auto *gain = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    auto *gain = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
     QComboBox lightGreen;
     QPalette everyRole;
     for (int r = 0; r < QPalette::NColorRoles; ++r)
@@ -175,6 +181,14 @@ void TestColourRoles::eachFieldIsDrawnInItsColour()
     const QColor field(where(window, *gain).pixel(middle));
     QCOMPARE(field, QColor(expected.pixel(middle)));
     QVERIFY2(field.green() > field.red() && field.green() > field.blue(), qPrintable(field.name()));
+
+    if (!listInTheSelectorsColours)
+        return;
+    gain->showPopup();
+    QWidget *list = gain->view()->viewport();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QCOMPARE(mostCommonColour(list->grab().toImage()), LightGreen);
+    gain->hidePopup();
 }
 
 QTEST_MAIN(TestColourRoles)
