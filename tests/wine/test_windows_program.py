@@ -166,6 +166,7 @@ class WindowsProgramTest(unittest.TestCase):
                 with open(os.path.join(VERSION_INFO, program + ".json")) as values:
                     cmake = json.load(values)
                 exe = pefile.PE(os.path.join(program_folder(), program + ".exe"))
+                self.assertTrue(hasattr(exe, "FileInfo"), "no version resource")
                 blocks = {block.Key: block for block in exe.FileInfo[0]}
                 tables = blocks[b"StringFileInfo"].StringTable
                 self.assertEqual([table.LangID for table in tables], [b"040904b0"])
