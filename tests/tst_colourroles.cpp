@@ -186,7 +186,7 @@ void TestColourRoles::eachFieldIsDrawnInItsColour()
         return;
     gain->showPopup();
     QWidget *list = gain->view()->viewport();
-    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QTRY_VERIFY(list->isVisible());
     QCOMPARE(mostCommonColour(list->grab().toImage()), LightGreen);
     gain->hidePopup();
 }
