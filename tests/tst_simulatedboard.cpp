@@ -82,6 +82,7 @@ constexpr Sampling Samplings[] = {
 // Long enough for two periods of the slowest input.
 constexpr double SampledSeconds = 140;
 constexpr double Code = 10000.0 / 4096; // one code at gain 1, in millivolts
+constexpr double Pi = 3.14159265358979323846;
 
 double millivolts(std::int32_t raw)
 {
@@ -323,7 +324,7 @@ void TestSimulatedBoard::inputsAsDocumented()
     const int perPeriod = int(std::lround(input.periodSeconds / step));
     // How close to its ends readings `step` apart must come.
     const double reach = input.kind == Kind::Sine
-                             ? span / 2 * (1 - std::cos(M_PI * step / input.periodSeconds))
+                             ? span / 2 * (1 - std::cos(Pi * step / input.periodSeconds))
                              : span * step / input.periodSeconds;
     const auto [periodLowest, periodHighest] =
         std::minmax_element(readings.begin(), readings.begin() + perPeriod);
