@@ -1,6 +1,7 @@
 # torva_windows_version_info(target description): gives a Windows program the VERSIONINFO
 # resource that Explorer's file properties and the Task Manager show: file and product version
-# from the project's version, product name, description, maker and copyright.
+# from the project's version, product name, description, maker and copyright. The values also go
+# into version-info/TARGET.json in the build tree, for the test that reads the resource back.
 function(torva_windows_version_info target description)
   set(numbers "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
@@ -23,7 +24,7 @@ BEGIN
       VALUE \"InternalName\", \"${target}\"
       VALUE \"LegalCopyright\", \"${TORVA_COPYRIGHT}\"
       VALUE \"OriginalFilename\", \"${target}.exe\"
-      VALUE \"ProductName\", \"TORVA-5820 test panel\"
+      VALUE \"ProductName\", \"${TORVA_PRODUCT_NAME}\"
       VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
     END
   END
@@ -34,4 +35,13 @@ BEGIN
 END
 ")
   target_sources(${target} PRIVATE ${rc})
+  file(WRITE ${CMAKE_BINARY_DIR}/version-info/${target}.json "{
+  \"program\": \"${target}\",
+  \"description\": \"${description}\",
+  \"product\": \"${TORVA_PRODUCT_NAME}\",
+  \"vendor\": \"${TORVA_VENDOR}\",
+  \"copyright\": \"${TORVA_COPYRIGHT}\",
+  \"version\": \"${PROJECT_VERSION}\"
+}
+")
 endfunction()

@@ -3,6 +3,7 @@
 // the input by 1, 2, 4 or 8 and clips at 12-bit full scale; the upper 4 bits of every raw code
 // carry the channel number, as many boards of this kind do.
 
+#include "simulatedclock.h"
 #include "zb7730abi.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr double FullSpanMillivolts = 10000.0;
 constexpr int FullScaleCode = 4095;
@@ -91,7 +90,7 @@ Settings readSettings()
 struct Board {
     bool open = false;
     Settings settings;
-    Clock::time_point openedAt;
+    simulated::Clock::time_point openedAt;
     std::uint32_t noiseState = 0x12345678u;
     double floatingMillivolts = Inputs[31].levelMillivolts;
 };
@@ -136,15 +135,6 @@ double inputMillivolts(int channel, double seconds)
     return 0;
 }
 
-void waitForConversion()
-{
-    // A conversion takes microseconds: far below what sleeping can resolve, so spin.
-    const auto done =
-        Clock::now() + std::chrono::microseconds(board.settings.conversionMicroseconds);
-    while (Clock::now() < done) {
-    }
-}
-
 } // namespace
 
 extern "C" {
@@ -156,7 +146,7 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Open(std::int32_t *handle, std::in
         return 0;
     *handle = IssuedHandle;
     board.open = true;
-    board.openedAt = Clock::now();
+    board.openedAt = simulated::now();
     return 1;
 }
 
@@ -166,8 +156,8 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_AD(std::int32_t handle, std::int32
     if (!board.open || handle != IssuedHandle || channel < 0 || channel > 31 || gain < 0 ||
         gain > 3)
         return 0;
-    waitForConversion();
-    const double seconds = std::chrono::duration<double>(Clock::now() - board.openedAt).count();
+    simulated::pass(std::chrono::microseconds(board.settings.conversionMicroseconds));
+    const double seconds = std::chrono::duration<double>(simulated::now() - board.openedAt).count();
     const double amplified = inputMillivolts(channel, seconds) * (1 << gain);
     const long code = std::lround(amplified * 4096.0 / FullSpanMillivolts);
     const int clipped = static_cast<int>(std::clamp<long>(code, 0, FullScaleCode));

@@ -41,8 +41,10 @@ class SimulatedBoardTest(unittest.TestCase):
 
     def test_malformed_settings_are_reported_and_defaults_used(self):
         for name, value in (("ZB7730_SIM_NO_BOARD", "yes"), ("ZB7730_SIM_NO_BOARD", ""),
+                            ("ZB7730_SIM_NO_BOARD", "2"),
                             ("ZB7730_SIM_CONVERSION_US", "5ms"),
                             ("ZB7730_SIM_CONVERSION_US", "-1"),
+                            ("ZB7730_SIM_CONVERSION_US", "1000001"),
                             ("ZB7730_SIM_CONVERSION_US", "99999999999999999999")):
             with self.subTest(name=name, value=value):
                 panel = self.start_panel(env={name: value})

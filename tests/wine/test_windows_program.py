@@ -6,6 +6,7 @@ of the window, and click where the window's tables put each control."""
 import csv
 import glob
 import io
+import json
 import os
 import re
 import shutil
@@ -27,7 +28,7 @@ DOUBLE_WITHOUT_CLOSE = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE")
 DOUBLE_WITHOUT_AD = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_AD")
 DOUBLE_64BIT = os.environ.get("TORVA_WINDOWS_DOUBLE_64BIT")
 SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
-VERSION = os.environ.get("TORVA_VERSION")
+VERSION_INFO = os.environ.get("TORVA_WINDOWS_VERSION_INFO")
 
 _sessions = {}
 _program = {}
@@ -163,22 +164,42 @@ class WindowsProgramTest(unittest.TestCase):
                 self.assertEqual([call[1] for call in panel.calls()],
                                  ["ZB7730_Open", "ZB7730_Close"])
 
-    def test_the_program_carries_its_version(self):
+    def test_each_program_carries_its_version_as_explorer_shows_it(self):
         import pefile
-        program = pefile.PE(os.path.join(program_folder(), "torva5820-test.exe"))
-        strings = {key.decode(): value.decode()
-                   for info in program.FileInfo[0] if info.Key == b"StringFileInfo"
-                   for table in info.StringTable for key, value in table.entries.items()}
-        self.assertEqual(strings["FileVersion"], VERSION)
-        self.assertEqual(strings["ProductVersion"], VERSION)
-        self.assertEqual(strings["ProductName"], "TORVA-5820 test panel")
-        self.assertEqual(strings["OriginalFilename"], "torva5820-test.exe")
-        self.assertTrue(strings["FileDescription"] and strings["CompanyName"])
-        self.assertRegex(strings["LegalCopyright"], r"^Copyright \(c\) \d{4} ")
-        fixed = program.VS_FIXEDFILEINFO[0]
-        numbers = [fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
-                   fixed.FileVersionLS >> 16]
-        self.assertEqual(".".join(map(str, numbers)), VERSION)
+        for program in ("torva5820-test", "torva5820-read"):
+            with self.subTest(program=program):
+                # The values that the build gave the resource.
+                with open(os.path.join(VERSION_INFO, program + ".json")) as values:
+                    cmake = json.load(values)
+                exe = pefile.PE(os.path.join(program_folder(), program + ".exe"))
+                self.assertTrue(hasattr(exe, "FileInfo"), "no version resource")
+                blocks = {block.Key: block for block in exe.FileInfo[0]}
+                tables = blocks[b"StringFileInfo"].StringTable
+                self.assertEqual([table.LangID for table in tables], [b"040904b0"])
+                self.assertEqual({key.decode(): value.decode()
+                                  for key, value in tables[0].entries.items()},
+                                 {"CompanyName": cmake["vendor"],
+                                  "FileDescription": cmake["description"],
+                                  "FileVersion": cmake["version"],
+                                  "InternalName": program,
+                                  "LegalCopyright": cmake["copyright"],
+                                  "OriginalFilename": program + ".exe",
+                                  "ProductName": cmake["product"],
+                                  "ProductVersion": cmake["version"]})
+                # US English, in Unicode: the language Explorer names.
+                self.assertEqual([var.entry for var in blocks[b"VarFileInfo"].Var],
+                                 [{b"Translation": "0x0409 0x04b0"}])
+                # Explorer's file version, and the product version beside it, as four numbers.
+                major, minor, patch = map(int, cmake["version"].split("."))
+                fixed = exe.VS_FIXEDFILEINFO[0]
+                for most, least in ((fixed.FileVersionMS, fixed.FileVersionLS),
+                                    (fixed.ProductVersionMS, fixed.ProductVersionLS)):
+                    self.assertEqual((most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF),
+                                     (major, minor, patch, 0))
+                # A released application for 32-bit Windows: no debug or pre-release flag.
+                self.assertEqual((fixed.FileFlagsMask, fixed.FileFlags, fixed.FileOS,
+                                  fixed.FileType, fixed.FileSubtype), (0x3F, 0, 0x40004, 1, 0))
+                self.assertEqual((fixed.FileDateMS, fixed.FileDateLS), (0, 0))
 
     def test_the_window_opens_where_and_as_large_as_drawn(self):
         for dpi in (96, 120, 144, 192):
