@@ -18,6 +18,8 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
+    void utcOnlyWhenAsked_data();
+    void utcOnlyWhenAsked();
 };
 
 namespace
@@ -96,6 +98,7 @@ void TestReaderOptions::refused_data()
     QTest::newRow("an interval past what the clock holds")
         << words("--interval 1000000000001") << "from 0 up";
     QTest::newRow("a value for a switch") << words("--no-header=1") << "takes no value";
+    QTest::newRow("a value for --utc") << words("--utc=yes") << "takes no value";
 }
 
 void TestReaderOptions::refused()
@@ -105,6 +108,25 @@ void TestReaderOptions::refused()
     std::string error;
     QVERIFY(!parseReaderArguments(arguments, error));
     QVERIFY2(QString::fromStdString(error).contains(says), error.c_str());
+}
+
+void TestReaderOptions::utcOnlyWhenAsked_data()
+{
+    QTest::addColumn<std::vector<std::string>>("arguments");
+    QTest::addColumn<bool>("utc");
+    QTest::newRow("local time by default") << words("--passes 2 --no-header") << false;
+    QTest::newRow("--utc") << words("--utc") << true;
+    QTest::newRow("--utc among others") << words("--gain 2 --utc --passes 3") << true;
+}
+
+void TestReaderOptions::utcOnlyWhenAsked()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(bool, utc);
+    std::string error;
+    const auto options = parseReaderArguments(arguments, error);
+    QVERIFY2(options, error.c_str());
+    QCOMPARE(options->utc, utc);
 }
 
 QTEST_GUILESS_MAIN(TestReaderOptions)

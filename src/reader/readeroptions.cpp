@@ -73,6 +73,8 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
             (name == "--passes" ? options.passes : options.intervalMs) = *number;
         } else if (name == "--header" || name == "--no-header") {
             options.header = name == "--header";
+        } else if (name == "--utc") {
+            options.utc = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name == "--version") {
@@ -88,7 +90,7 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
 std::string readerUsage()
 {
     return "Usage: torva5820-read [--gain 1|2|4|8] [--passes N] [--interval MS] "
-           "[--header|--no-header]\n"
+           "[--header|--no-header] [--utc]\n"
            "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass:\n"
            "the pass's local time, then each channel's reading in millivolts.\n"
            "\n"
@@ -96,6 +98,7 @@ std::string readerUsage()
            "  --passes N     passes to read; 0 reads until interrupted (default 1)\n"
            "  --interval MS  milliseconds from one pass to the next (default 1000)\n"
            "  --no-header    leave out the line that names the columns\n"
+           "  --utc          times in UTC, ending \"Z\", rather than local time\n"
            "  --help         show this text\n"
            "  --version      show the program's version\n"
            "\n"

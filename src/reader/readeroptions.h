@@ -14,6 +14,7 @@ struct ReaderOptions {
     long long passes = 1;        // 0: until interrupted
     long long intervalMs = 1000; // from the start of one pass to the start of the next
     bool header = true;
+    bool utc = false; // times in UTC rather than local time
     bool help = false;
     bool version = false;
 };

@@ -4,13 +4,14 @@
 #include "boarddriver.h"
 #include "boardhandle.h"
 #include "csvline.h"
+#include "passclock.h"
 #include "stoprequests.h"
+#include "textoutput.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 namespace reader
@@ -22,8 +23,7 @@ namespace
 // Writes `text` and flushes it; false once the output is closed or fails.
 bool writeWhole(const std::string &text)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
+    return board::writeText(stdout, text);
 }
 
 } // namespace
@@ -32,7 +32,7 @@ int runReader(const ReaderOptions &options)
 {
     watchStopRequests();
     if (board::ZB7730_Open(BoardHandle, 0) == 0) {
-        std::fputs("没发现板卡!\ntorva5820-read: board not found\n", stderr);
+        board::writeText(stderr, "没发现板卡!\ntorva5820-read: board not found\n");
         return StatusNoBoard;
     }
 
@@ -51,7 +51,7 @@ int runReader(const ReaderOptions &options)
             endedBy = stopRequest();
             break;
         }
-        const QDateTime started = QDateTime::currentDateTime();
+        const QDateTime started = passTime(options.utc);
         PassReadouts readouts;
         acquisition::RunAcquisitionPass(
             [&](int channel) { return board::ZB7730_AD(BoardHandle, channel, options.gainCode); },
