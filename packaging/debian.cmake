@@ -44,6 +44,9 @@ install(FILES ${generated}/${TORVA_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT panel)
 # On the library search path, where the panel looks once its own directory has no driver.
 install(TARGETS zb7730_simulated LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT simulator)
+install(FILES debian/torva5820-test.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME torva5820-test
+        COMPONENT panel)
 install(FILES debian/torva5820-test-simulator.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME torva5820-test-simulator
         COMPONENT simulator)
