@@ -94,10 +94,11 @@ void pass_own_work(benchmark::State &state)
 BENCHMARK(pass_own_work);
 
 // One pass of torva5820-read with a driver that costs nothing: the time, the 32 readouts and the
-// CSV line that it writes.
+// CSV line that it writes, with every channel's column.
 void reader_pass_own_work(benchmark::State &state)
 {
     acquisition::ChannelSamples samples{};
+    const reader::ChannelSet everyChannel = reader::ChannelSet().set();
     std::int16_t code = 0;
     for (auto _ : state) {
         const QDateTime started = QDateTime::currentDateTime();
@@ -105,7 +106,7 @@ void reader_pass_own_work(benchmark::State &state)
         acquisition::RunAcquisitionPass(
             [&](int) { return code++; }, samples,
             [&](int channel, const QString &text) { readouts[channel] = text; });
-        const std::string line = reader::csvLine(started, readouts);
+        const std::string line = reader::csvLine(started, readouts, everyChannel);
         benchmark::DoNotOptimize(line.data());
     }
 }

@@ -64,7 +64,7 @@ def main(program_zip, double, minimal, inprocess, inprocess_json, geometry_tool)
         process = subprocess.Popen(panel, env=env, cwd=work, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         try:
-            window = wait_for(lambda: xwindows.first_visible_window(session.env, name=drawn.caption),
+            window = wait_for(lambda: xwindows.first_shown_window(session.env, name=drawn.caption),
                               timeout=60, what="the panel's window")
             time.sleep(1)
             x, y, _, _ = xwindows.window_geometry(session.env, window)

@@ -1,9 +1,13 @@
-// torva5820-read's command line: what each form gives, and every form that is refused before the
-// board is opened.
+// torva5820-read's command line: what each form gives, every form that is refused before the
+// board is opened, and the usage that explains them.
 
 #include "readeroptions.h"
 
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <initializer_list>
+#include <utility>
 
 using reader::parseReaderArguments;
 
@@ -16,10 +20,15 @@ class TestReaderOptions : public QObject
 private slots:
     void accepted_data();
     void accepted();
+    void switches_data();
+    void switches();
     void refused_data();
     void refused();
     void utcOnlyWhenAsked_data();
     void utcOnlyWhenAsked();
+    void usageExplainsEveryOption_data();
+    void usageExplainsEveryOption();
+    void usageFitsATerminal();
 };
 
 namespace
@@ -34,6 +43,18 @@ std::vector<std::string> words(const char *line)
     return result;
 }
 
+// The channels of a list such as "0-3,31", as the mask of a 32-bit word.
+qulonglong mask(std::initializer_list<std::pair<int, int>> ranges)
+{
+    qulonglong bits = 0;
+    for (const auto &[first, last] : ranges)
+        for (int channel = first; channel <= last; ++channel)
+            bits |= 1ULL << channel;
+    return bits;
+}
+
+constexpr qulonglong AllChannels = 0xFFFFFFFFULL;
+
 } // namespace
 
 void TestReaderOptions::accepted_data()
@@ -43,19 +64,43 @@ void TestReaderOptions::accepted_data()
     QTest::addColumn<qlonglong>("passes");
     QTest::addColumn<qlonglong>("intervalMs");
     QTest::addColumn<bool>("header");
-    QTest::newRow("defaults") << words("") << 0 << 1LL << 1000LL << true;
-    QTest::newRow("gain 1") << words("--gain 1") << 0 << 1LL << 1000LL << true;
-    QTest::newRow("gain 2") << words("--gain 2") << 1 << 1LL << 1000LL << true;
-    QTest::newRow("gain 4") << words("--gain=4") << 2 << 1LL << 1000LL << true;
-    QTest::newRow("gain 8") << words("--gain 8") << 3 << 1LL << 1000LL << true;
-    QTest::newRow("until interrupted") << words("--passes 0") << 0 << 0LL << 1000LL << true;
+    QTest::addColumn<qulonglong>("channels");
+    const qulonglong all = AllChannels;
+    QTest::newRow("defaults") << words("") << 0 << 1LL << 1000LL << true << all;
+    QTest::newRow("gain 1") << words("--gain 1") << 0 << 1LL << 1000LL << true << all;
+    QTest::newRow("gain 2") << words("--gain 2") << 1 << 1LL << 1000LL << true << all;
+    QTest::newRow("gain 4") << words("--gain=4") << 2 << 1LL << 1000LL << true << all;
+    QTest::newRow("gain 8") << words("--gain 8") << 3 << 1LL << 1000LL << true << all;
+    QTest::newRow("until interrupted") << words("--passes 0") << 0 << 0LL << 1000LL << true << all;
     QTest::newRow("passes, interval, no header")
-        << words("--passes 3 --interval 250 --no-header") << 0 << 3LL << 250LL << false;
-    QTest::newRow("interval 0") << words("--interval=0") << 0 << 1LL << 0LL << true;
-    QTest::newRow("the last of two wins")
-        << words("--no-header --header --gain 2 --gain 8") << 3 << 1LL << 1000LL << true;
-    QTest::newRow("the largest count")
-        << words("--passes 9223372036854775807") << 0 << 9223372036854775807LL << 1000LL << true;
+        << words("--passes 3 --interval 250 --no-header") << 0 << 3LL << 250LL << false << all;
+    QTest::newRow("interval 0") << words("--interval=0") << 0 << 1LL << 0LL << true << all;
+    QTest::newRow("header asked for") << words("--header") << 0 << 1LL << 1000LL << true << all;
+    QTest::newRow("the largest count") << words("--passes 9223372036854775807") << 0
+                                       << 9223372036854775807LL << 1000LL << true << all;
+    QTest::newRow("the largest interval")
+        << words("--interval 1000000000000") << 0 << 1LL << 1000000000000LL << true << all;
+    QTest::newRow("leading zeros") << words("-n 007 -i 0010") << 0 << 7LL << 10LL << true << all;
+    // Short forms, with the value apart or attached, and run together.
+    QTest::newRow("-g -n -i") << words("-g 4 -n 3 -i 250") << 2 << 3LL << 250LL << true << all;
+    QTest::newRow("values attached") << words("-g8 -n5 -i0") << 3 << 5LL << 0LL << true << all;
+    QTest::newRow("a switch run into a short option")
+        << words("-n2") << 0 << 2LL << 1000LL << true << all;
+    QTest::newRow("-- ends the options") << words("-n 2 --") << 0 << 2LL << 1000LL << true << all;
+    QTest::newRow("channels, then --")
+        << words("--channels 3 -n 1 --") << 0 << 1LL << 1000LL << true << mask({{3, 3}});
+    // Channel lists: in channel order whatever the order written.
+    QTest::newRow("channels 0-7,12,31") << words("--channels 0-7,12,31") << 0 << 1LL << 1000LL
+                                        << true << mask({{0, 7}, {12, 12}, {31, 31}});
+    QTest::newRow("channels out of order") << words("-c 31,0,12-13") << 0 << 1LL << 1000LL << true
+                                           << mask({{0, 0}, {12, 13}, {31, 31}});
+    QTest::newRow("one channel, attached")
+        << words("-c0") << 0 << 1LL << 1000LL << true << mask({{0, 0}});
+    QTest::newRow("a range of one")
+        << words("--channels=5-5") << 0 << 1LL << 1000LL << true << mask({{5, 5}});
+    QTest::newRow("every channel") << words("-c 0-31") << 0 << 1LL << 1000LL << true << all;
+    QTest::newRow("ranges that meet")
+        << words("-c 0-15,16-31 --no-header") << 0 << 1LL << 1000LL << false << all;
 }
 
 void TestReaderOptions::accepted()
@@ -65,6 +110,7 @@ void TestReaderOptions::accepted()
     QFETCH(qlonglong, passes);
     QFETCH(qlonglong, intervalMs);
     QFETCH(bool, header);
+    QFETCH(qulonglong, channels);
     std::string error;
     const auto options = parseReaderArguments(arguments, error);
     QVERIFY2(options, error.c_str());
@@ -72,33 +118,107 @@ void TestReaderOptions::accepted()
     QCOMPARE(options->passes, passes);
     QCOMPARE(options->intervalMs, intervalMs);
     QCOMPARE(options->header, header);
+    QCOMPARE(qulonglong(options->channels.to_ullong()), channels);
     QVERIFY(!options->help && !options->version);
+}
+
+void TestReaderOptions::switches_data()
+{
+    QTest::addColumn<std::vector<std::string>>("arguments");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<bool>("version");
+    QTest::newRow("--help") << words("--help") << true << false;
+    QTest::newRow("-h") << words("-h") << true << false;
+    QTest::newRow("--version") << words("--version") << false << true;
+    QTest::newRow("-V") << words("-V") << false << true;
+    QTest::newRow("run together") << words("-Vh") << true << true;
+    QTest::newRow("before --") << words("-V --") << false << true;
+}
+
+void TestReaderOptions::switches()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(bool, help);
+    QFETCH(bool, version);
+    std::string error;
+    const auto options = parseReaderArguments(arguments, error);
+    QVERIFY2(options, error.c_str());
+    QCOMPARE(options->help, help);
+    QCOMPARE(options->version, version);
 }
 
 void TestReaderOptions::refused_data()
 {
     QTest::addColumn<std::vector<std::string>>("arguments");
     QTest::addColumn<QString>("says");
-    QTest::newRow("unknown option") << words("--channels 3") << "unknown option \"--channels\"";
-    QTest::newRow("a bare word") << words("8") << "unknown option \"8\"";
+    QTest::newRow("unknown option") << words("--channel 3") << "unknown option \"--channel\"";
+    QTest::newRow("unknown short option") << words("-x") << "unknown option \"-x\"";
+    QTest::newRow("unknown short option run in") << words("-hx") << "unknown option \"-x\"";
+    QTest::newRow("a letter outside ASCII") << words("-é") << "unknown option \"-é\"";
+    QTest::newRow("a bare word") << words("8") << "unexpected argument \"8\"";
+    QTest::newRow("a lone dash") << words("-") << "unexpected argument \"-\"";
+    QTest::newRow("an option after --") << words("-n 2 -- -n 3") << "unexpected argument \"-n\"";
+    QTest::newRow("a word after --") << words("-- 8") << "unexpected argument \"8\"";
     QTest::newRow("gain without its value") << words("--gain") << "--gain needs a value";
+    QTest::newRow("-g without its value") << words("-n 1 -g") << "option -g needs a value";
     QTest::newRow("passes without its value") << words("--gain 2 --passes") << "--passes needs";
-    QTest::newRow("gain 3") << words("--gain 3") << "1, 2, 4 or 8";
+    QTest::newRow("gain 3") << words("--gain 3") << "--gain takes 1, 2, 4 or 8, not \"3\"";
     QTest::newRow("gain 0") << words("--gain 0") << "1, 2, 4 or 8";
     QTest::newRow("gain 16") << words("--gain 16") << "1, 2, 4 or 8";
     QTest::newRow("gain as a code") << words("--gain=") << "1, 2, 4 or 8";
+    QTest::newRow("-g attached") << words("-gx") << "-g takes 1, 2, 4 or 8, not \"x\"";
     QTest::newRow("negative passes") << words("--passes -1") << "from 0 up";
     QTest::newRow("signed passes") << words("--passes +3") << "from 0 up";
     QTest::newRow("non-numeric passes") << words("--passes three") << "from 0 up";
     QTest::newRow("fractional interval") << words("--interval 0.5") << "from 0 up";
     QTest::newRow("negative interval") << words("--interval=-100") << "from 0 up";
-    QTest::newRow("overflowing passes") << words("--passes 9223372036854775808") << "from 0 up";
+    QTest::newRow("-n negative") << words("-n -1") << "-n takes a whole number from 0 up";
+    // A number past its option's range says how large it may be.
+    QTest::newRow("overflowing passes")
+        << words("--passes 9223372036854775808")
+        << "--passes takes at most 9223372036854775807, not \"9223372036854775808\"";
     QTest::newRow("overflowing interval")
-        << words("--interval 99999999999999999999") << "from 0 up";
+        << words("--interval 99999999999999999999") << "--interval takes at most 1000000000000";
     QTest::newRow("an interval past what the clock holds")
-        << words("--interval 1000000000001") << "from 0 up";
+        << words("-i 1000000000001") << "-i takes at most 1000000000000, not \"1000000000001\"";
     QTest::newRow("a value for a switch") << words("--no-header=1") << "takes no value";
     QTest::newRow("a value for --utc") << words("--utc=yes") << "takes no value";
+    // Each option once, whichever form it was given in.
+    QTest::newRow("gain twice") << words("--gain 2 --gain 4")
+                                << "\"--gain 4\" repeats \"--gain 2\"";
+    QTest::newRow("gain in both forms")
+        << words("-g 2 --gain=4") << "\"--gain=4\" repeats \"-g 2\"";
+    QTest::newRow("passes twice, attached") << words("-n 1 -n1") << "\"-n1\" repeats \"-n 1\"";
+    QTest::newRow("interval twice") << words("-i 5 --interval 5") << "repeats \"-i 5\"";
+    QTest::newRow("channels twice") << words("-c 1 --channels 2") << "repeats \"-c 1\"";
+    QTest::newRow("header and no header")
+        << words("--header --no-header") << "\"--no-header\" repeats \"--header\"";
+    QTest::newRow("no header twice") << words("--no-header --no-header") << "repeats";
+    QTest::newRow("help twice") << words("-h --help") << "\"--help\" repeats \"-h\"";
+    QTest::newRow("version twice") << words("-VV") << "\"-V\" repeats \"-V\"";
+    QTest::newRow("utc twice") << words("--utc --utc") << "\"--utc\" repeats \"--utc\"";
+    // Channel lists.
+    QTest::newRow("no channels") << words("--channels=") << "--channels needs at least one channel";
+    QTest::newRow("channels without a list") << words("-c") << "option -c needs a value";
+    QTest::newRow("channel 32") << words("-c 32")
+                                << "-c: there is no channel 32; the channels are 0 to 31";
+    QTest::newRow("a range past 31") << words("-c 0-40") << "there is no channel 40";
+    QTest::newRow("a huge channel")
+        << words("-c 99999999999999999999999") << "there is no channel 99999999999999999999999";
+    QTest::newRow("a range backwards")
+        << words("--channels 7-3") << "the range \"7-3\" runs backwards; write \"3-7\"";
+    QTest::newRow("a channel twice") << words("-c 5,5") << "-c names channel 5 twice";
+    QTest::newRow("a channel inside a range") << words("-c 0-7,5") << "names channel 5 twice";
+    QTest::newRow("ranges that overlap") << words("-c 0-8,8-9") << "names channel 8 twice";
+    QTest::newRow("a trailing comma")
+        << words("-c 0,") << "takes a list of channels and ranges such as 0-7,12,31, not \"0,\"";
+    QTest::newRow("an empty item") << words("-c 0,,3") << "not \"0,,3\"";
+    QTest::newRow("a leading comma") << words("-c ,3") << "not \",3\"";
+    QTest::newRow("a range of three") << words("-c 1-2-3") << "not \"1-2-3\"";
+    QTest::newRow("a range with no start") << words("-c -3") << "not \"-3\"";
+    QTest::newRow("a range with no end") << words("-c 3-") << "not \"3-\"";
+    QTest::newRow("a hexadecimal channel") << words("-c 0x1") << "not \"0x1\"";
+    QTest::newRow("a name") << words("-c all") << "not \"all\"";
 }
 
 void TestReaderOptions::refused()
@@ -107,7 +227,60 @@ void TestReaderOptions::refused()
     QFETCH(QString, says);
     std::string error;
     QVERIFY(!parseReaderArguments(arguments, error));
-    QVERIFY2(QString::fromStdString(error).contains(says), error.c_str());
+    // Said in Chinese, then in English.
+    const QStringList lines = QString::fromStdString(error).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains(QRegularExpression(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"))),
+             error.c_str());
+    QVERIFY2(lines[1].contains(says), error.c_str());
+}
+
+void TestReaderOptions::usageExplainsEveryOption_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("explained");
+    QTest::newRow("gain") << "-g, --gain G"
+                          << "1, 2, 4 or 8; 1 by default";
+    QTest::newRow("passes") << "-n, --passes N"
+                            << "0 reads until interrupted";
+    QTest::newRow("interval") << "-i, --interval MS"
+                              << "from the start of one pass";
+    QTest::newRow("channels") << "-c, --channels LIST"
+                              << "0-7,12,31";
+    QTest::newRow("header") << "    --header"
+                            << "the line that names the columns";
+    QTest::newRow("no header") << "    --no-header"
+                               << "leave that line out";
+    QTest::newRow("utc") << "    --utc"
+                         << "time in UTC, ending \"Z\"";
+    QTest::newRow("help") << "-h, --help"
+                          << "show this text";
+    QTest::newRow("version") << "-V, --version"
+                             << "version";
+}
+
+// Each option on a line of its own, with the start of its explanation beside it.
+void TestReaderOptions::usageExplainsEveryOption()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, explained);
+    const QString usage = QString::fromStdString(reader::readerUsage());
+    const QRegularExpression line(QStringLiteral("\n  %1 +(\\S.*)\n((?: {10,}\\S.*\n)*)")
+                                      .arg(QRegularExpression::escape(option)));
+    const QRegularExpressionMatch match = line.match(usage);
+    QVERIFY2(match.hasMatch(), qPrintable(usage));
+    const QString explanation =
+        (match.captured(1) + QLatin1Char(' ') + match.captured(2)).simplified();
+    QVERIFY2(explanation.contains(explained), qPrintable(explanation));
+}
+
+void TestReaderOptions::usageFitsATerminal()
+{
+    const QString usage = QString::fromStdString(reader::readerUsage());
+    for (const QString &line : usage.split(QLatin1Char('\n')))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    // The exit statuses are in the manual page alone.
+    QVERIFY(usage.contains(QStringLiteral("torva5820-read(1)")));
 }
 
 void TestReaderOptions::utcOnlyWhenAsked_data()

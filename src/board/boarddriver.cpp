@@ -49,24 +49,47 @@ std::int16_t low16(std::int32_t result)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(result & 0xFFFF));
 }
 
+// Each entry point is looked up once, at the first call that needs it.
+ZB7730_OpenFn openEntry()
+{
+    static const auto open = resolve<ZB7730_OpenFn>("ZB7730_Open");
+    return open;
+}
+
+ZB7730_ADFn convertEntry()
+{
+    static const auto convert = resolve<ZB7730_ADFn>("ZB7730_AD");
+    return convert;
+}
+
+ZB7730_CloseFn closeEntry()
+{
+    static const auto close = resolve<ZB7730_CloseFn>("ZB7730_Close");
+    return close;
+}
+
 } // namespace
 
 std::int16_t ZB7730_Open(std::int32_t &handle, std::int32_t index)
 {
-    static const auto open = resolve<ZB7730_OpenFn>("ZB7730_Open");
-    return low16(open(&handle, index));
+    return low16(openEntry()(&handle, index));
 }
 
 std::int16_t ZB7730_AD(std::int32_t handle, std::int32_t channel, std::int16_t gainCode)
 {
-    static const auto convert = resolve<ZB7730_ADFn>("ZB7730_AD");
-    return low16(convert(handle, channel, gainCode));
+    return low16(convertEntry()(handle, channel, gainCode));
 }
 
 void ZB7730_Close(std::int32_t handle)
 {
-    static const auto close = resolve<ZB7730_CloseFn>("ZB7730_Close");
-    close(handle);
+    closeEntry()(handle);
+}
+
+void resolveAllEntryPoints()
+{
+    openEntry();
+    convertEntry();
+    closeEntry();
 }
 
 void setDriverFailureHandler(DriverFailureHandler handler)

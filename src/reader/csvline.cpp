@@ -5,10 +5,12 @@
 namespace reader
 {
 
-std::string csvHeader()
+std::string csvHeader(const ChannelSet &channels)
 {
     std::string header = "time";
     for (int channel = 0; channel < acquisition::ChannelCount; ++channel) {
+        if (!channels.test(size_t(channel)))
+            continue;
         char name[8];
         std::snprintf(name, sizeof name, ",ch%02d", channel);
         header += name;
@@ -16,13 +18,15 @@ std::string csvHeader()
     return header + '\n';
 }
 
-std::string csvLine(const QDateTime &time, const PassReadouts &readouts)
+std::string csvLine(const QDateTime &time, const PassReadouts &readouts, const ChannelSet &channels)
 {
-    // A local time with its offset spelt out ("+08:00"), which a local QDateTime leaves out.
+    // The offset spelt out, which a local QDateTime leaves out: "+08:00", or "Z" where the
+    // local time is UTC.
     const QDateTime withOffset = time.toOffsetFromUtc(time.offsetFromUtc());
     std::string line = withOffset.toString(Qt::ISODateWithMs).toStdString();
-    for (const QString &readout : readouts)
-        line += ',' + readout.toStdString();
+    for (int channel = 0; channel < acquisition::ChannelCount; ++channel)
+        if (channels.test(size_t(channel)))
+            line += ',' + readouts[size_t(channel)].toStdString();
     return line + '\n';
 }
 

@@ -2,6 +2,7 @@
 // The reader's CSV: a header naming the columns, then one line a pass, each ended by a newline.
 
 #include "acquisitionpass.h"
+#include "channelset.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,11 +15,12 @@ namespace reader
 
 using PassReadouts = std::array<QString, acquisition::ChannelCount>;
 
-// "time,ch00,ch01,...,ch31"
-std::string csvHeader();
+// "time,ch00,ch01,...,ch31", or the names of `channels` alone, in channel order.
+std::string csvHeader(const ChannelSet &channels);
 
-// The pass's local time in ISO 8601 with milliseconds and the offset from UTC, then the 32
-// readouts in channel order.
-std::string csvLine(const QDateTime &time, const PassReadouts &readouts);
+// The pass's time in ISO 8601 with milliseconds and its offset from UTC ("+08:00", or "Z" for
+// UTC itself), then the readouts of `channels` in channel order.
+std::string csvLine(const QDateTime &time, const PassReadouts &readouts,
+                    const ChannelSet &channels);
 
 } // namespace reader

@@ -3,6 +3,7 @@
 
 #include "readeroptions.h"
 #include "readerrun.h"
+#include "report.h"
 
 #include <QLocale>
 
@@ -16,8 +17,8 @@ int main(int argc, char *argv[])
     std::string error;
     const auto options = reader::parseReaderArguments(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "torva5820-read: %s\n\n%s", error.c_str(),
-                     reader::readerUsage().c_str());
+        reader::report(error);
+        std::fprintf(stderr, "\n%s", reader::readerUsage().c_str());
         return reader::StatusUsage;
     }
     if (options->help) {

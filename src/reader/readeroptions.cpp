@@ -1,8 +1,8 @@
 #include "readeroptions.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <limits>
+#include "gains.h"
+
+#include <algorithm>
 
 namespace reader
 {
@@ -10,17 +10,209 @@ namespace reader
 namespace
 {
 
-// A whole number from 0 up: digits only, no sign, no blanks, no overflow.
-std::optional<long long> count(const std::string &text)
+enum class Setting { Gain, Passes, Interval, Channels, Header, Utc, Help, Version };
+constexpr int SettingCount = int(Setting::Version) + 1;
+
+struct Option {
+    Setting setting;
+    const char *name;  // the long form
+    char shortName;    // 0: none
+    const char *value; // the value's name in --help; null for a switch
+    // Its explanation in --help: "\n" starts another line, "{gains}" stands for the gain list.
+    const char *help;
+};
+
+// Every option, one row each: the parser, the check for repeats and --help all read this table.
+constexpr Option Options[] = {
+    {Setting::Gain, "--gain", 'g', "G", "the gain, {gains}; 1 by default"},
+    {Setting::Passes, "--passes", 'n', "N",
+     "how many passes to read; 0 reads until interrupted;\n1 by default"},
+    {Setting::Interval, "--interval", 'i', "MS",
+     "milliseconds from the start of one pass to the start of\nthe next; 1000 by default"},
+    {Setting::Channels, "--channels", 'c', "LIST",
+     "only these channels' columns, in channel order: channels\nand ranges such as "
+     "0-7,12,31; all 32 by default"},
+    {Setting::Header, "--header", 0, nullptr,
+     "write first the line that names the columns (time,\nch00, ...); the default"},
+    {Setting::Header, "--no-header", 0, nullptr, "leave that line out"},
+    {Setting::Utc, "--utc", 0, nullptr,
+     "give each pass's time in UTC, ending \"Z\", rather than\nin local time"},
+    {Setting::Help, "--help", 'h', nullptr, "show this text and exit"},
+    {Setting::Version, "--version", 'V', nullptr, "show the program's version and exit"},
+};
+
+// What is wrong with the command line, for the user in both languages.
+struct Refusal {
+    std::string chinese;
+    std::string english;
+};
+
+const Option *longOption(const std::string &name)
+{
+    for (const Option &option : Options)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+const Option *shortOption(char name)
+{
+    for (const Option &option : Options)
+        if (option.shortName && name == option.shortName)
+            return &option;
+    return nullptr;
+}
+
+// "1, 2, 4 or 8", or in Chinese "1、2、4 或 8".
+std::string gainList(const char *between, const char *beforeLast)
+{
+    std::string list;
+    for (size_t code = 0; code < board::Gains.size(); ++code) {
+        if (code > 0)
+            list += code + 1 == board::Gains.size() ? beforeLast : between;
+        list += board::Gains[code];
+    }
+    return list;
+}
+
+enum class Number { Whole, NotWhole, TooLarge };
+
+// A whole number from 0 up in decimal digits only, with no sign or blanks, and at most `largest`.
+Number readWholeNumber(const std::string &text, long long largest, long long &number)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return Number::NotWhole;
+    number = 0;
+    for (const char digit : text) {
+        const int value = digit - '0';
+        if (number > (largest - value) / 10)
+            return Number::TooLarge;
+        number = number * 10 + value;
+    }
+    return Number::Whole;
+}
+
+std::string quoted(const std::string &text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string quotedChinese(const std::string &text)
+{
+    return "“" + text + "”";
+}
+
+std::optional<Refusal> readCount(const std::string &spelled, const std::string &value,
+                                 long long largest, long long &count)
+{
+    switch (readWholeNumber(value, largest, count)) {
+    case Number::Whole:
         return std::nullopt;
-    errno = 0;
-    char *end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno == ERANGE || *end != '\0')
+    case Number::NotWhole:
+        return Refusal{spelled + " 取 0 或更大的整数，不能是" + quotedChinese(value) + "。",
+                       spelled + " takes a whole number from 0 up, not " + quoted(value)};
+    case Number::TooLarge:
+        break;
+    }
+    const std::string most = std::to_string(largest);
+    return Refusal{spelled + " 最大取 " + most + "，不能是" + quotedChinese(value) + "。",
+                   spelled + " takes at most " + most + ", not " + quoted(value)};
+}
+
+// A list such as "0-7,12,31": channels and ranges, each channel named once.
+std::optional<Refusal> readChannels(const std::string &spelled, const std::string &list,
+                                    ChannelSet &channels)
+{
+    constexpr long long Last = acquisition::ChannelCount - 1;
+    const std::string last = std::to_string(Last);
+    if (list.empty())
+        return Refusal{spelled + " 至少要列出一个通道，例如 0-7,12,31。",
+                       spelled + " needs at least one channel, such as 0-7,12,31"};
+    channels.reset();
+    for (size_t start = 0;;) {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma - start);
+        const size_t dash = item.find('-');
+        const std::string bounds[2] = {item.substr(0, dash),
+                                       dash == std::string::npos ? item : item.substr(dash + 1)};
+        long long range[2] = {0, 0};
+        for (int end = 0; end < 2; ++end) {
+            switch (readWholeNumber(bounds[end], Last, range[end])) {
+            case Number::Whole:
+                break;
+            case Number::NotWhole:
+                return Refusal{spelled + " 取通道和通道范围的列表，例如 0-7,12,31，不能是" +
+                                   quotedChinese(list) + "。",
+                               spelled +
+                                   " takes a list of channels and ranges such as 0-7,12,31, " +
+                                   "not " + quoted(list)};
+            case Number::TooLarge:
+                return Refusal{spelled + "：没有通道 " + bounds[end] + "，通道是 0 到 " + last +
+                                   "。",
+                               spelled + ": there is no channel " + bounds[end] +
+                                   "; the channels are 0 to " + last};
+            }
+        }
+        if (range[0] > range[1]) {
+            const std::string forwards = bounds[1] + '-' + bounds[0];
+            return Refusal{spelled + "：范围" + quotedChinese(item) + "是倒着写的，应写成" +
+                               quotedChinese(forwards) + "。",
+                           spelled + ": the range " + quoted(item) + " runs backwards; write " +
+                               quoted(forwards)};
+        }
+        for (long long channel = range[0]; channel <= range[1]; ++channel) {
+            if (channels.test(size_t(channel)))
+                return Refusal{spelled + "：通道 " + std::to_string(channel) + " 列了两次。",
+                               spelled + " names channel " + std::to_string(channel) + " twice"};
+            channels.set(size_t(channel));
+        }
+        if (comma == std::string::npos)
+            return std::nullopt;
+        start = comma + 1;
+    }
+}
+
+// Sets what `option`, given as `spelled` ("-g" or "--gain"), stands for; `value` is null for a
+// switch.
+std::optional<Refusal> apply(const Option &option, const std::string &spelled,
+                             const std::string *value, ReaderOptions &options)
+{
+    switch (option.setting) {
+    case Setting::Gain: {
+        const auto gain = std::find(board::Gains.begin(), board::Gains.end(), *value);
+        if (gain == board::Gains.end())
+            return Refusal{spelled + " 只取 " + gainList("、", " 或 ") + "，不能是" +
+                               quotedChinese(*value) + "。",
+                           spelled + " takes " + gainList(", ", " or ") + ", not " +
+                               quoted(*value)};
+        options.gainCode = static_cast<std::int16_t>(gain - board::Gains.begin());
         return std::nullopt;
-    return value;
+    }
+    case Setting::Passes:
+        return readCount(spelled, *value, MaxPasses, options.passes);
+    case Setting::Interval:
+        return readCount(spelled, *value, MaxIntervalMs, options.intervalMs);
+    case Setting::Channels:
+        return readChannels(spelled, *value, options.channels);
+    case Setting::Header:
+        options.header = std::string(option.name) == "--header";
+        return std::nullopt;
+    case Setting::Utc:
+        options.utc = true;
+        return std::nullopt;
+    case Setting::Help:
+        options.help = true;
+        return std::nullopt;
+    case Setting::Version:
+        options.version = true;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Refusal unknownOption(const std::string &name)
+{
+    return {"没有选项" + quotedChinese(name) + "。", "unknown option " + quoted(name)};
 }
 
 } // namespace
@@ -29,58 +221,78 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
                                                   std::string &error)
 {
     ReaderOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != name.npos) {
-            value = name.substr(equals + 1);
-            name.erase(equals);
-        }
-        const bool takesValue = name == "--gain" || name == "--passes" || name == "--interval";
-        if (takesValue && !value) {
-            if (i + 1 == arguments.size()) {
-                error = "option " + name + " needs a value";
-                return std::nullopt;
-            }
-            value = arguments[++i];
-        } else if (!takesValue && value) {
-            error = "option " + name + " takes no value";
-            return std::nullopt;
-        }
+    // How each setting was given first, as typed, to name it if it comes again.
+    std::string given[SettingCount];
+    bool optionsEnded = false;
+    size_t next = 0;
 
-        if (name == "--gain") {
-            static const char *const gains[] = {"1", "2", "4", "8"};
-            bool known = false;
-            for (std::int16_t code = 0; code < 4; ++code) {
-                if (*value == gains[code]) {
-                    options.gainCode = code;
-                    known = true;
+    // The option `option`, named `spelled`, with the value written into its argument if any
+    // (`attached`, as in "--gain=4" or "-g4"), else the next argument if it takes one.
+    const auto take = [&](const Option &option, const std::string &spelled,
+                          const std::optional<std::string> &attached,
+                          const std::string &asTyped) -> std::optional<Refusal> {
+        std::optional<std::string> value = attached;
+        std::string occurrence = asTyped;
+        if (option.value && !value) {
+            if (next == arguments.size())
+                return Refusal{"选项 " + spelled + " 缺少取值。",
+                               "option " + spelled + " needs a value"};
+            value = arguments[next++];
+            occurrence += ' ' + *value;
+        } else if (!option.value && value) {
+            return Refusal{"选项 " + spelled + " 不带取值。",
+                           "option " + spelled + " takes no value"};
+        }
+        std::string &first = given[int(option.setting)];
+        if (!first.empty())
+            return Refusal{quotedChinese(occurrence) + "重复了前面的" + quotedChinese(first) +
+                               "：每个选项只能给一次。",
+                           quoted(occurrence) + " repeats " + quoted(first) +
+                               ": give each option once"};
+        first = occurrence;
+        return apply(option, spelled, value ? &*value : nullptr, options);
+    };
+
+    while (next < arguments.size()) {
+        const std::string argument = arguments[next++];
+        std::optional<Refusal> refusal;
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            refusal = Refusal{"多余的参数" + quotedChinese(argument) + "：本程序只接受选项。",
+                              "unexpected argument " + quoted(argument) +
+                                  ": the program takes options only"};
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument[1] == '-') {
+            const size_t equals = argument.find('=');
+            const std::string name = argument.substr(0, equals);
+            std::optional<std::string> attached;
+            if (equals != std::string::npos)
+                attached = argument.substr(equals + 1);
+            if (const Option *option = longOption(name))
+                refusal = take(*option, name, attached, argument);
+            else
+                refusal = unknownOption(name);
+        } else {
+            // Short options, run together as in "-Vh" or "-n5": one that takes a value takes the
+            // rest of the argument, or the next argument.
+            for (size_t at = 1; at < argument.size() && !refusal; ++at) {
+                const std::string spelled = std::string("-") + argument[at];
+                // A letter outside ASCII is not an option; the argument is named whole.
+                const bool ascii = static_cast<unsigned char>(argument[at]) < 0x80;
+                const Option *option = ascii ? shortOption(argument[at]) : nullptr;
+                if (!option) {
+                    refusal = unknownOption(ascii ? spelled : argument);
+                } else if (option->value && at + 1 < argument.size()) {
+                    refusal = take(*option, spelled, argument.substr(at + 1),
+                                   spelled + argument.substr(at + 1));
+                    break;
+                } else {
+                    refusal = take(*option, spelled, std::nullopt, spelled);
                 }
             }
-            if (!known) {
-                error = "--gain takes 1, 2, 4 or 8, not \"" + *value + "\"";
-                return std::nullopt;
-            }
-        } else if (name == "--passes" || name == "--interval") {
-            const auto number = count(*value);
-            // An interval in milliseconds is kept within what the clock's arithmetic can hold.
-            const long long ceiling = name == "--passes" ? std::numeric_limits<long long>::max()
-                                                         : 1000LL * 1000 * 1000 * 1000;
-            if (!number || *number > ceiling) {
-                error = name + " takes a whole number from 0 up, not \"" + *value + "\"";
-                return std::nullopt;
-            }
-            (name == "--passes" ? options.passes : options.intervalMs) = *number;
-        } else if (name == "--header" || name == "--no-header") {
-            options.header = name == "--header";
-        } else if (name == "--utc") {
-            options.utc = true;
-        } else if (name == "--help" || name == "-h") {
-            options.help = true;
-        } else if (name == "--version") {
-            options.version = true;
-        } else {
-            error = "unknown option \"" + name + "\"";
+        }
+        if (refusal) {
+            error = refusal->chinese + '\n' + refusal->english;
             return std::nullopt;
         }
     }
@@ -89,22 +301,43 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
 
 std::string readerUsage()
 {
-    return "Usage: torva5820-read [--gain 1|2|4|8] [--passes N] [--interval MS] "
-           "[--header|--no-header] [--utc]\n"
-           "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass:\n"
-           "the pass's local time, then each channel's reading in millivolts.\n"
+    std::string usage =
+        "Usage: torva5820-read [OPTION]...\n"
+        "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass to\n"
+        "standard output: the pass's local time, then each channel's reading in\n"
+        "millivolts.\n"
+        "\n";
+    std::vector<std::string> names;
+    size_t width = 0;
+    for (const Option &option : Options) {
+        std::string name = option.shortName ? std::string("-") + option.shortName + ", " : "    ";
+        name += option.name;
+        if (option.value)
+            name += std::string(" ") + option.value;
+        width = std::max(width, name.size());
+        names.push_back(name);
+    }
+    const std::string indent(2 + width + 2, ' ');
+    for (size_t row = 0; row < names.size(); ++row) {
+        std::string help = Options[row].help;
+        if (const size_t gains = help.find("{gains}"); gains != std::string::npos)
+            help.replace(gains, 7, gainList(", ", " or "));
+        usage += "  " + names[row] + std::string(width + 2 - names[row].size(), ' ');
+        for (size_t start = 0;;) {
+            const size_t end = help.find('\n', start);
+            usage += help.substr(start, end - start) + '\n';
+            if (end == std::string::npos)
+                break;
+            usage += indent;
+            start = end + 1;
+        }
+    }
+    return usage +
            "\n"
-           "  --gain G       gain 1, 2, 4 or 8 (default 1)\n"
-           "  --passes N     passes to read; 0 reads until interrupted (default 1)\n"
-           "  --interval MS  milliseconds from one pass to the next (default 1000)\n"
-           "  --no-header    leave out the line that names the columns\n"
-           "  --utc          times in UTC, ending \"Z\", rather than local time\n"
-           "  --help         show this text\n"
-           "  --version      show the program's version\n"
-           "\n"
-           "Exit status: 0 every pass written (or a run of --passes 0 ended by a signal or a\n"
-           "closed output); 1 the driver library or an entry point is missing; 2 no board;\n"
-           "64 a usage error; 128 + N ended by signal N before the passes were written.\n";
+           "Each option is given once, and \"--\" ends the options; all are checked before\n"
+           "the board is opened. A pass that takes longer than the interval skips the grid\n"
+           "points it overran, and standard error says so. The exit statuses are listed in\n"
+           "the manual page, torva5820-read(1).\n";
 }
 
 } // namespace reader

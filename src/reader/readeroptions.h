@@ -1,6 +1,8 @@
 #pragma once
 // The command line of torva5820-read, checked whole before the board is opened.
 
+#include "channelset.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,15 +15,23 @@ struct ReaderOptions {
     std::int16_t gainCode = 0;   // 0..3 for gain 1, 2, 4, 8
     long long passes = 1;        // 0: until interrupted
     long long intervalMs = 1000; // from the start of one pass to the start of the next
+    ChannelSet channels = ChannelSet().set();
     bool header = true;
     bool utc = false; // times in UTC rather than local time
     bool help = false;
     bool version = false;
 };
 
+// The largest values that --passes and --interval take.
+constexpr long long MaxPasses = 9223372036854775807LL;
+// Milliseconds that the clock's arithmetic holds with room to spare: some 31 years.
+constexpr long long MaxIntervalMs = 1000LL * 1000 * 1000 * 1000;
+
 // The options of `arguments` (without the program's name), or nothing with `error` saying what is
-// wrong: an unknown option, an option without its value, a gain other than 1, 2, 4 or 8, a
-// negative, non-numeric or overflowing count or interval.
+// wrong, a line in Chinese and then one in English: an unknown option or a stray argument, an
+// option without its value or given twice, a gain other than 1, 2, 4 or 8, a count or interval
+// that is not a whole number from 0 up or is too large, a channel list that is empty, names a
+// channel past 31 or one twice, or has a range backwards. "--" ends the options.
 std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string> &arguments,
                                                   std::string &error);
 

@@ -3,6 +3,7 @@
 #include "boarddriver.h"
 #include "boardhandle.h"
 #include "form1layout.h"
+#include "gains.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,15 +13,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <iterator>
-
 namespace
 {
 
 using ui::TimerIntervalMilliseconds;
-// The gain selector's items; an item's position is the gain code the driver takes for it.
-const char *const GainItems[] = {"1", "2", "4", "8"};
-constexpr auto GainCodeCount = std::int16_t(std::size(GainItems));
 
 } // namespace
 
@@ -56,7 +52,8 @@ void Form1::Command1_Click()
 void Form1::Combo1_Click()
 {
     const auto position = static_cast<std::int16_t>(Combo1->currentIndex());
-    if (position >= 0 && position < GainCodeCount)
+    // The selector's items are the board's gains, so an item's position is its gain code.
+    if (position >= 0 && position < board::GainCodeCount)
         GainCode = position;
 }
 
@@ -78,7 +75,7 @@ void Form1::Form_Load()
 {
     Timer1->stop();
     Timer1->setInterval(TimerIntervalMilliseconds);
-    for (const char *item : GainItems)
+    for (const char *item : board::Gains)
         Combo1->addItem(QLatin1String(item));
     // Adding the first item selects it; the list starts with nothing chosen.
     Combo1->setCurrentIndex(-1);

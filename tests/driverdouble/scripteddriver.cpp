@@ -92,7 +92,8 @@ void record(const char *entryPoint, std::int32_t a, std::int32_t b, std::int32_t
     }
 }
 
-std::int32_t scriptedConversion(std::int32_t channel, std::int16_t gain)
+// Unused in the build without ZB7730_AD.
+[[maybe_unused]] std::int32_t scriptedConversion(std::int32_t channel, std::int16_t gain)
 {
     const long pass = adCalls / 32;
     const long index = adCalls++;
@@ -118,6 +119,7 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Open(std::int32_t *handle, std::in
     return s.openResult;
 }
 
+#ifndef ZB7730_DOUBLE_WITHOUT_AD
 ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_AD(std::int32_t handle, std::int32_t channel,
                                                  std::int16_t gain)
 {
@@ -128,6 +130,7 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_AD(std::int32_t handle, std::int32
     record("ZB7730_AD", handle, channel, gain, 3, result);
     return result;
 }
+#endif
 
 #ifndef ZB7730_DOUBLE_WITHOUT_CLOSE
 ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Close(std::int32_t handle)

@@ -12,6 +12,7 @@ from tests.support.waiting import wait_for
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
 WITHOUT_CLOSE = os.environ["TORVA_DRIVER_WITHOUT_CLOSE"]
+WITHOUT_AD = os.environ["TORVA_DRIVER_WITHOUT_AD"]
 NOT_A_LIBRARY = os.environ["TORVA_DRIVER_NOT_A_LIBRARY"]
 
 
@@ -89,6 +90,7 @@ class FaultTest(unittest.TestCase):
         cases = (
             ("not a shared library", NOT_A_LIBRARY, "libZB7730.so"),
             ("no ZB7730_Close", WITHOUT_CLOSE, "ZB7730_Close"),
+            ("no ZB7730_AD", WITHOUT_AD, "ZB7730_AD"),
         )
         for name, driver, named in cases:
             with self.subTest(name):
@@ -98,12 +100,17 @@ class FaultTest(unittest.TestCase):
                     panel.click(panel.control("push button", "开始"))
                     wait_for(lambda: all(panel.box_texts()), what="readings")
                     panel.close_box()
+                elif driver == WITHOUT_AD:
+                    # The board opens and the window shows; the first pass finds no ZB7730_AD.
+                    panel.click(panel.control("push button", "开始"))
                 box = panel.message_box()
                 self.assertTrue(any(named in text for text in panel.texts_in(box)),
                                 panel.texts_in(box))
                 panel.click(panel.buttons_in(box)[0])
                 self.assertEqual(panel.wait_exit(), 1)
                 self.assertIn(named, panel.stderr)
+                if driver == WITHOUT_AD:
+                    self.assertEqual(panel.entries(), ["ZB7730_Open"])
 
     def test_a_storm_of_start_and_stop_reads_nothing(self):
         panel = self.start_panel()

@@ -6,6 +6,7 @@ import csv
 import datetime
 import io
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -17,7 +18,23 @@ from tests.support.waiting import wait_for
 
 READER = os.environ["TORVA_READER"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
+WITHOUT_AD = os.environ["TORVA_DRIVER_WITHOUT_AD"]
+WITHOUT_CLOSE = os.environ["TORVA_DRIVER_WITHOUT_CLOSE"]
 HEADER = ["time"] + ["ch%02d" % channel for channel in range(32)]
+# The overrun reports' English lines; the Chinese line comes before each.
+FIRST_OVERRUN = re.compile(r"^torva5820-read: a pass took (\d+) ms, longer than the (\d+) ms "
+                           r"--interval: (\d+) grid points? skipped so far\. To read at every "
+                           r"grid point, give an --interval above \1 ms\.$", re.M)
+TOTAL_OVERRUN = re.compile(r"^torva5820-read: (\d+) grid points? skipped in all: the longest pass "
+                           r"took (\d+) ms, longer than the (\d+) ms --interval\. To read at "
+                           r"every grid point, give an --interval above \2 ms\.$", re.M)
+
+
+def skipped_between(calls, interval):
+    """Grid points skipped between the passes in the double's log: passes start on the grid, so
+    the gap from one pass's first conversion to the next one's is a whole number of intervals."""
+    starts = [conversions[0][0] for conversions in passes(calls)]
+    return [round((later - earlier) / interval) - 1 for earlier, later in zip(starts, starts[1:])]
 
 
 class Reader:
@@ -90,6 +107,94 @@ class ReaderTest(unittest.TestCase):
                     self.assertIsNotNone(stamp.tzinfo, row[0])
                     self.assertRegex(row[0], r"T\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)$")
                 self.assert_closed_once_last(reader)
+                # Passes that keep up are not reported.
+                self.assertEqual(err, "")
+
+    def test_only_the_channels_asked_for_in_channel_order(self):
+        cases = (
+            (["-c", "0-3", "-n", "2", "-i", "100"], [0, 1, 2, 3]),
+            (["--channels=31,0-2,12", "--passes=2", "--interval=0", "-g8"], [0, 1, 2, 12, 31]),
+            (["-c", "17", "-n", "2", "-i", "0", "--no-header", "--"], [17]),
+        )
+        for arguments, channels in cases:
+            with self.subTest(arguments=arguments):
+                reader = self.reader(*arguments)
+                status, out, err = reader.run()
+                self.assertEqual((status, err), (0, ""))
+                rows = list(csv.reader(io.StringIO(out)))
+                if "--no-header" not in arguments:
+                    self.assertEqual(rows.pop(0), ["time"] + ["ch%02d" % c for c in channels])
+                self.assertEqual(len(rows), 2)
+                done = passes(driver_calls(reader.log_path))
+                self.assertEqual(len(done), 2)
+                for number, (row, conversions) in enumerate(zip(rows, done)):
+                    # The driver still sees the whole pass, channels 0 to 31 in order.
+                    self.assertEqual([call[2][1] for call in conversions], list(range(32)))
+                    code = conversions[0][2][2]
+                    self.assertEqual(row[1:], [readout_text(double_reading(c, code, number))
+                                               for c in channels])
+                self.assert_closed_once_last(reader)
+
+    def test_passes_that_overrun_the_interval_are_reported_once_then_in_all(self):
+        # Each conversion takes 1 ms, so a pass takes over 32 ms against an interval of 10.
+        for passes_asked, stopped_by in (("6", None), ("0", signal.SIGINT)):
+            with self.subTest(passes=passes_asked, stopped_by=stopped_by):
+                reader = self.reader("-n", passes_asked, "-i", "10", "-c", "0-1",
+                                     script={"AD_DELAY_MS": 1})
+                if stopped_by:
+                    process = reader.start()
+                    wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= 4,
+                             what="four passes")
+                    process.send_signal(stopped_by)
+                    out, err = process.communicate(timeout=30)
+                    status = process.returncode
+                else:
+                    status, out, err = reader.run()
+                # Standard output and the status are as for any run.
+                self.assertEqual(status, 0, err)
+                calls = driver_calls(reader.log_path)
+                lines = out.splitlines()
+                self.assertEqual(lines[0], "time,ch00,ch01")
+                self.assertEqual(len(lines) - 1, len(passes(calls)))
+                if not stopped_by:
+                    self.assertEqual(len(lines) - 1, 6)
+                self.assert_closed_once_last(reader)
+
+                skipped = skipped_between(calls, 0.010)
+                self.assertTrue(all(count >= 1 for count in skipped), skipped)
+                # Four lines: the first overrun and the total, each in Chinese then English.
+                report = err.splitlines()
+                self.assertEqual(len(report), 4, err)
+                self.assertTrue(report[0].startswith("torva5820-read: 一次读取用了 "), report[0])
+                first = FIRST_OVERRUN.fullmatch(report[1])
+                self.assertIsNotNone(first, report[1])
+                self.assertGreaterEqual(int(first.group(1)), 32)
+                self.assertEqual((first.group(2), int(first.group(3))), ("10", skipped[0]))
+                total = TOTAL_OVERRUN.fullmatch(report[3])
+                self.assertIsNotNone(total, report[3])
+                self.assertTrue(report[2].startswith("torva5820-read: 共跳过 %s 个时间点"
+                                                     % total.group(1)), report[2])
+                self.assertEqual(total.group(3), "10")
+                self.assertGreaterEqual(int(total.group(2)), int(first.group(1)))
+                if stopped_by:
+                    # The points passed over after the last pass, while waiting for the next
+                    # one, count too: as many as after any other pass, give or take one.
+                    self.assertLessEqual(sum(skipped), int(total.group(1)))
+                    self.assertLessEqual(int(total.group(1)), sum(skipped) + max(skipped) + 1)
+                else:
+                    self.assertEqual(int(total.group(1)), sum(skipped))
+
+    def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
+        for driver, missing in ((WITHOUT_AD, "ZB7730_AD"), (WITHOUT_CLOSE, "ZB7730_Close")):
+            with self.subTest(missing=missing):
+                reader = self.reader("--passes", "2", "--interval", "0", driver=driver)
+                status, out, err = reader.run()
+                self.assertEqual((status, out), (1, ""))
+                self.assertTrue(err.startswith("板卡驱动程序库“libZB7730.so”中没有入口点“%s”。\n"
+                                               % missing), err)
+                self.assertIn('The board driver library "libZB7730.so" has no entry point "%s".'
+                              % missing, err)
+                self.assertEqual(reader.entries(), [], "the board was opened")
 
     def test_without_a_header_only_the_lines(self):
         status, out, _ = self.reader("--no-header", "--passes", "2", "--interval", "0").run()
@@ -103,6 +208,13 @@ class ReaderTest(unittest.TestCase):
             "a gain of 3": (["--gain", "3"], {}, 64),
             "a negative count": (["--passes", "-2"], {}, 64),
             "an interval without its value": (["--interval"], {}, 64),
+            "a repeated option": (["--gain", "2", "-g", "4"], {}, 64),
+            "an argument after --": (["-n", "1", "--", "-n", "2"], {}, 64),
+            "a count too large": (["-i", "1000000000001"], {}, 64),
+            "no channels": (["--channels="], {}, 64),
+            "channel 32": (["-c", "0,32"], {}, 64),
+            "a range backwards": (["-c", "7-3"], {}, 64),
+            "a channel twice": (["-c", "0-7,7"], {}, 64),
             "no board": ([], {"script": {"OPEN_RESULT": "0x10000"}}, 2),
             "no driver library": ([], {"driver": None}, 1),
         }
@@ -138,11 +250,20 @@ class ReaderTest(unittest.TestCase):
                                 datetime.timedelta(seconds=10), stamp)
 
     def test_help_and_version(self):
-        status, out, _ = self.reader("--help").run()
-        self.assertEqual((status, out.splitlines()[0][:21]), (0, "Usage: torva5820-read"))
-        status, out, _ = self.reader("--version").run()
-        self.assertEqual(status, 0)
-        self.assertRegex(out, r"^torva5820-read \d+\.\d+\.\d+\n$")
+        for option in ("--help", "-h"):
+            with self.subTest(option):
+                status, out, _ = self.reader(option).run()
+                self.assertEqual((status, out.splitlines()[0][:21]), (0, "Usage: torva5820-read"))
+                # Every option it lists comes with what it does.
+                for listed in ("-g, --gain G", "-n, --passes N", "-i, --interval MS",
+                               "-c, --channels LIST", "--header", "--no-header", "-h, --help",
+                               "-V, --version"):
+                    self.assertRegex(out, r"\n  (    )?%s +\w" % re.escape(listed))
+        for option in ("--version", "-V"):
+            with self.subTest(option):
+                status, out, _ = self.reader(option).run()
+                self.assertEqual(status, 0)
+                self.assertRegex(out, r"^torva5820-read \d+\.\d+\.\d+\n$")
 
     def test_a_signal_mid_run_closes_the_board_once(self):
         # Until interrupted, a signal is how the run ends: status 0. Before the passes asked for

@@ -20,6 +20,7 @@ class Panel:
 
     def __init__(self, session, executable, driver=None, script=None, cwd=None, env=None):
         self.session = session
+        self._shown = False
         self.directory = tempfile.mkdtemp(prefix="torva-panel-")
         self.executable = os.path.join(self.directory, os.path.basename(executable))
         shutil.copy2(executable, self.executable)
@@ -95,8 +96,11 @@ class Panel:
         return accessible.getState().contains(self.session.atspi.STATE_SHOWING)
 
     def window(self):
-        return wait_for(lambda: self.top_level("filler") or self.top_level("frame")
-                        or self.top_level("window"), what="the panel's window")
+        """The panel's window, once the window manager shows it."""
+        window = wait_for(lambda: self.top_level("filler") or self.top_level("frame")
+                          or self.top_level("window"), what="the panel's window")
+        self.wait_shown()
+        return window
 
     def find(self, root, role, name):
         for index in range(root.childCount):
@@ -158,12 +162,22 @@ class Panel:
 
     # -- what a user does ---------------------------------------------------------------------
     def click(self, accessible):
+        self.wait_shown()
         extents = accessible.queryComponent().getExtents(self.session.atspi.DESKTOP_COORDS)
         self.session.xdotool("mousemove", str(extents.x + extents.width // 2),
                              str(extents.y + extents.height // 2), "click", "1")
 
     def window_id(self):
-        return xwindows.first_visible_window(self.session.env, pid=self.process.pid)
+        """The program's first X window that is viewable and managed, or None."""
+        return xwindows.first_shown_window(self.session.env, pid=self.process.pid)
+
+    def wait_shown(self):
+        """Waits until the program has a window on the screen, viewable and managed by the window
+        manager: clicks and keys go nowhere before."""
+        if not self._shown:
+            wait_for(self.window_id, what="a window of the program viewable and managed by the "
+                     "window manager")
+            self._shown = True
 
     def capture(self, frame=False):
         """The window as the X server shows it: (width, height, RGB bytes), or a PNG with

@@ -1,13 +1,34 @@
 """An X server with a window manager and, for the Linux tests, the accessibility bus: the desktop
 that a panel runs on. One session is shared by the tests of a module."""
 
+import atexit
 import os
 import shutil
 import signal
 import subprocess
 import tempfile
+import time
 
+from tests.support import process
 from tests.support.waiting import wait_for
+
+# Openbox on a small, fresh machine can take well over the usual deadline to start.
+WINDOW_MANAGER_DEADLINE = 60.0
+_run_cache = None
+
+
+def run_cache():
+    """The caches that the test run's programs share (fontconfig's, openbox's): the run's own,
+    TORVA_TEST_CACHE, which scripts/test keeps in its temporary directory; else one for this
+    process, removed as it ends. Never $HOME's, and not one per session, which would make each
+    session's window manager and panel scan the fonts again."""
+    global _run_cache
+    if _run_cache is None:
+        _run_cache = os.environ.get("TORVA_TEST_CACHE")
+        if not _run_cache:
+            _run_cache = tempfile.mkdtemp(prefix="torva-cache-")
+            atexit.register(shutil.rmtree, _run_cache, True)
+    return _run_cache
 
 
 class Session:
@@ -16,8 +37,16 @@ class Session:
 
     def __init__(self, dpi=96, screen="1280x1024", accessibility=True):
         self.processes = []
-        self.bus_pid = None
+        self.runtime_dir = None
         self.dpi = dpi
+        try:
+            self._start(screen, accessibility)
+        except BaseException:
+            self.close()  # a session that could not start leaves nothing running
+            raise
+
+    def _start(self, screen, accessibility):
+        dpi = self.dpi
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
@@ -35,18 +64,22 @@ class Session:
         self.runtime_dir = tempfile.mkdtemp(prefix="torva-runtime-")
         os.chmod(self.runtime_dir, 0o700)
         self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
-        # The window manager's log and any program's caches stay in the session, not in $HOME.
-        self.env["XDG_CACHE_HOME"] = os.path.join(self.runtime_dir, "cache")
+        # The window manager's log and any program's caches stay in the test run, not in $HOME.
+        self.env["XDG_CACHE_HOME"] = run_cache()
         if accessibility:
-            bus = subprocess.run(
-                ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                env=self.env, capture_output=True, text=True, check=True).stdout.split()
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
-            self.bus_pid = int(bus[1])
-        self.processes.append(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=self.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_for(lambda: self._window_manager_running(), what="the window manager")
+            # The bus stays this process's child, so that it and what it starts (the
+            # accessibility bus) are ended by their process ids.
+            with open(os.path.join(self.runtime_dir, "dbus.log"), "w") as log:
+                bus = subprocess.Popen(
+                    ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                    env=self.env, stdout=subprocess.PIPE, stderr=log, text=True)
+            self.processes.append(bus)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self.window_manager_log = os.path.join(self.runtime_dir, "openbox.log")
+        with open(self.window_manager_log, "w") as log:
+            self.processes.append(subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=log))
+        self._wait_until_window_manager_manages()
         # Desktops tell programs the screen's resolution through this resource, which Qt reads.
         # Set once the window manager holds the display open, so that no server reset drops it.
         subprocess.run(["xrdb", "-nocpp", "-merge"], input="Xft.dpi: %d\n" % dpi, text=True,
@@ -63,9 +96,47 @@ class Session:
         import pyatspi  # binds to the bus named in the environment
         self.atspi = pyatspi
 
-    def _window_manager_running(self):
-        probe = subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True, text=True)
-        return probe.returncode == 0 and "Openbox" in probe.stdout
+    def _wait_until_window_manager_manages(self):
+        """Waits until openbox has managed a window of the session's own: viewable, with the
+        WM_STATE that openbox gives the windows it manages. Openbox says it is running before it
+        manages anything, and a window mapped in between is never managed; the probe is mapped
+        again until it is."""
+        from Xlib import X, display
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            screen = connection.screen()
+            probe = screen.root.create_window(0, 0, 16, 16, 0, screen.root_depth)
+            probe.set_wm_name("torva-session-probe")
+            wm_state = connection.intern_atom("WM_STATE")
+            mapped, seen = [0.0], ["nothing yet"]
+
+            def managed():
+                state = probe.get_full_property(wm_state, X.AnyPropertyType)
+                viewable = probe.get_attributes().map_state == X.IsViewable
+                if state and viewable:
+                    return True
+                seen[0] = "WM_STATE %s, %s" % ("set" if state else "not set",
+                                               "viewable" if viewable else "not viewable")
+                if time.monotonic() - mapped[0] > 1.0:
+                    probe.unmap()
+                    probe.map()
+                    connection.sync()
+                    mapped[0] = time.monotonic()
+                return False
+
+            try:
+                wait_for(managed, timeout=WINDOW_MANAGER_DEADLINE,
+                         what="the window manager to manage a probe window")
+            except AssertionError:
+                with open(self.window_manager_log, errors="replace") as log:
+                    raise AssertionError(
+                        "openbox did not manage a window of the session's own within %.0f s "
+                        "(the probe: %s); its output: %r"
+                        % (WINDOW_MANAGER_DEADLINE, seen[0], log.read()[-2000:])) from None
+            probe.destroy()
+            connection.sync()
+        finally:
+            connection.close()
 
     def _accessibility_bus(self):
         reply = subprocess.run(
@@ -75,22 +146,27 @@ class Session:
         return reply.stdout.strip() if reply.returncode == 0 else None
 
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        if self.bus_pid is not None:
+        """Ends what the session started, by process id: its processes and what they started
+        (the accessibility bus that the session bus launched), newest first."""
+        started = []
+        for child in self.processes:
+            started.append(child.pid)
+            started.extend(process.descendants(child.pid))
+        for pid in reversed(started):
             try:
-                os.kill(self.bus_pid, signal.SIGTERM)
+                os.kill(pid, signal.SIGTERM)
             except ProcessLookupError:
                 pass
-        # The accessibility bus that the session bus started lives in this session's runtime
-        # directory; it goes with the session.
-        subprocess.run(["pkill", "-f", self.runtime_dir], check=False)
-        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+        for child in self.processes:
+            try:
+                child.wait(5)
+            except subprocess.TimeoutExpired:
+                child.kill()
+                child.wait()
+            if child.stdout:
+                child.stdout.close()
+        if self.runtime_dir:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], env=self.env, check=True)

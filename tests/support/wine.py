@@ -245,7 +245,7 @@ class WindowsPanel:
 
     # -- the X windows ------------------------------------------------------------------------
     def x_window(self, title):
-        return xwindows.first_visible_window(self.session.env, name=title)
+        return xwindows.first_shown_window(self.session.env, name=title)
 
     def window_geometry(self, window):
         return xwindows.window_geometry(self.session.env, window)

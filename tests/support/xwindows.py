@@ -22,9 +22,22 @@ def visible_windows(env, name=None, pid=None):
     return found.stdout.split()
 
 
-def first_visible_window(env, name=None, pid=None):
-    windows = visible_windows(env, name, pid)
-    return windows[0] if windows else None
+def shown(env, window):
+    """Whether X window `window` is on the screen as a user sees it: viewable, and managed by the
+    window manager, which marks a window it manages with WM_STATE. A window mapped while the
+    window manager was still starting can stay unmanaged, and so unshown, for good."""
+    state = subprocess.run(["xprop", "-id", window, "WM_STATE"], env=env,
+                           capture_output=True, text=True).stdout
+    info = subprocess.run(["xwininfo", "-id", window], env=env,
+                          capture_output=True, text=True).stdout
+    return "window state: Normal" in state and "Map State: IsViewable" in info
+
+
+def first_shown_window(env, name=None, pid=None):
+    """The first top-level window whose title holds `name`, or of process `pid`, that is
+    viewable and managed; None while there is none."""
+    return next((window for window in visible_windows(env, name, pid) if shown(env, window)),
+                None)
 
 
 def clipboard_text(env):

@@ -8,6 +8,7 @@ import datetime
 import glob
 import io
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -24,6 +25,7 @@ PROGRAM_ZIP = os.environ.get("TORVA_WINDOWS_ZIP")
 GEOMETRY_TOOL = os.environ.get("TORVA_WINDOWS_GEOMETRY_TOOL")
 DOUBLE = os.environ.get("TORVA_WINDOWS_DOUBLE")
 DOUBLE_WITHOUT_CLOSE = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE")
+DOUBLE_WITHOUT_AD = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_AD")
 DOUBLE_64BIT = os.environ.get("TORVA_WINDOWS_DOUBLE_64BIT")
 SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
 VERSION = os.environ.get("TORVA_VERSION")
@@ -102,19 +104,23 @@ class WindowsProgramTest(unittest.TestCase):
         cases = {"no driver": dict(driver=None),
                  "a copy only in the current directory and on PATH": dict(driver=None,
                                                                           planted=DOUBLE),
-                 "no ZB7730_Close": dict(driver=DOUBLE_WITHOUT_CLOSE)}
+                 "no ZB7730_Close": dict(driver=DOUBLE_WITHOUT_CLOSE),
+                 "no ZB7730_AD": dict(driver=DOUBLE_WITHOUT_AD)}
         for name, arguments in cases.items():
             with self.subTest(name):
                 panel = self.start(**arguments)
                 if arguments["driver"]:
-                    # The board opens; the missing entry point is found on closing it.
+                    # The board opens; the missing entry point is found at its first call: on
+                    # closing the board, or in the first pass after Start.
                     panel.window()
-                    panel.click("Command7")
+                    panel.click("Command7" if arguments["driver"] == DOUBLE_WITHOUT_CLOSE
+                                else "Command1")
                 panel.dismiss_message_box()
                 self.assertNotEqual(panel.wait_exit(), 0)
                 self.assertIn('"ZB7730.dll"', panel.stderr)
                 if arguments["driver"]:
-                    self.assertIn('"ZB7730_Close"', panel.stderr)
+                    self.assertIn('"%s"' % name.split()[1], panel.stderr)
+                    self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
                 else:
                     self.assertEqual(panel.calls(), [], "a planted copy was loaded")
 
@@ -425,6 +431,50 @@ class ReaderTest(unittest.TestCase):
                 now = datetime.datetime.now(datetime.timezone.utc)
                 self.assertLess(abs(now - datetime.datetime.fromisoformat(stamp)),
                                 datetime.timedelta(seconds=10), stamp)
+
+    def test_only_the_channels_asked_for_and_passes_that_overrun_reported(self):
+        # Each conversion takes 2 ms, so a pass takes over 64 ms against an interval of 20.
+        command, env, log = self.reader("-c", "0-3,31", "-n", "4", "-i", "20", "-g", "4",
+                                        script={"AD_DELAY_MS": 2})
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows = list(csv.reader(io.StringIO(done.stdout)))
+        channels = [0, 1, 2, 3, 31]
+        self.assertEqual(rows[0], ["time"] + ["ch%02d" % channel for channel in channels])
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        self.assertEqual((len(rows) - 1, len(conversions)), (4, 4))
+        for number, (row, calls) in enumerate(zip(rows[1:], conversions)):
+            # The driver sees whole passes, all 32 channels in order.
+            self.assertEqual([call[2][1] for call in calls], list(range(32)))
+            self.assertEqual(row[1:], [driverlog.readout_text(driverlog.double_reading(c, 2, number))
+                                       for c in channels])
+        self.assert_closed_once_last(log)
+        # The first overrun once, then the total, each in Chinese then English.
+        report = done.stderr.splitlines()
+        self.assertEqual(len(report), 4, done.stderr)
+        self.assertRegex(report[0], r"^torva5820-read: 一次读取用了 \d+ ms，比 --interval 的 20 ms 长")
+        self.assertRegex(report[1], r"^torva5820-read: a pass took (\d+) ms, longer than the 20 ms "
+                                    r"--interval: \d+ grid points? skipped so far\. .* above \1 ms\.$")
+        self.assertRegex(report[2], r"^torva5820-read: 共跳过 \d+ 个时间点")
+        total = re.match(r"torva5820-read: (\d+) grid points? skipped in all: the longest pass "
+                         r"took \d+ ms", report[3])
+        self.assertIsNotNone(total, report[3])
+        starts = [calls[0][0] for calls in conversions]
+        skipped = sum(round((later - earlier) / 0.020) - 1
+                      for earlier, later in zip(starts, starts[1:]))
+        self.assertEqual(int(total.group(1)), skipped)
+
+    def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
+        for driver, missing in ((DOUBLE_WITHOUT_AD, "ZB7730_AD"),
+                                (DOUBLE_WITHOUT_CLOSE, "ZB7730_Close")):
+            with self.subTest(missing=missing):
+                command, env, log = self.reader("-n", "2", driver=driver)
+                done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+                err = done.stderr.decode("utf-8", errors="replace")
+                self.assertEqual((done.returncode, done.stdout), (1, b""), err)
+                self.assertIn('The board driver library "ZB7730.dll" has no entry point "%s".'
+                              % missing, err)
+                self.assertFalse(os.path.exists(log), "the board was opened")
 
     def test_no_board_and_a_usage_error(self):
         command, env, log = self.reader(script={"OPEN_RESULT": "0"})

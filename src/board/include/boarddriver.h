@@ -1,7 +1,8 @@
 #pragma once
 // The program's three calls into the board driver library. The library is loaded at the first
-// call and each entry point is looked up at its own first call; a missing library or entry point
-// is reported through the failure handler and ends the program.
+// call and each entry point is looked up at its own first call (or all at once, through
+// resolveAllEntryPoints); a missing library or entry point is reported through the failure handler
+// and ends the program.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,11 @@ std::int16_t ZB7730_AD(std::int32_t handle, std::int32_t channel, std::int16_t g
 
 // Closes the board session; the driver's result is ignored.
 void ZB7730_Close(std::int32_t handle);
+
+// Loads the library and looks up all three entry points now, in the order Open, AD, Close, for a
+// caller that must not open the board unless it can also close it. A missing one ends the program
+// as at its first call.
+void resolveAllEntryPoints();
 
 // A missing library or entry point is written to standard error, then handed to this handler to
 // show the user; the program ends with a non-zero status once it returns.
