@@ -44,6 +44,9 @@ install(FILES ${generated}/${TORVA_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT panel)
 # On the library search path, where the panel looks once its own directory has no driver.
 install(TARGETS zb7730_simulated LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT simulator)
+install(FILES debian/torva5820-test.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME torva5820-test
+        COMPONENT panel)
 install(FILES debian/torva5820-test-simulator.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME torva5820-test-simulator
         COMPONENT simulator)
@@ -69,6 +72,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TORVA_HOMEPAGE}")
 set(CPACK_DEBIAN_PANEL_PACKAGE_NAME torva5820-test)
+# Qt's Chinese translation of its own texts (the message box's button), which the panel loads
+# where this package puts it.
+if(TORVA_QT_MAJOR EQUAL 5)
+  set(CPACK_DEBIAN_PANEL_PACKAGE_DEPENDS qttranslations5-l10n)
+else()
+  set(CPACK_DEBIAN_PANEL_PACKAGE_DEPENDS qt6-translations-l10n)
+endif()
 set(CPACK_DEBIAN_PANEL_PACKAGE_RECOMMENDS "fonts-arphic-uming | fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PANEL_PACKAGE_SUGGESTS torva5820-test-simulator)
 set(CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME torva5820-test-simulator)

@@ -34,6 +34,29 @@ private:
     std::unique_ptr<DriverDoubleControl> driver;
 };
 
+namespace
+{
+
+// Each half of a report ends with what to do, naming the program's folder in full.
+bool endsWithWhatToDo(const std::string &report, const QString &fileName)
+{
+    const QString folder = QStringLiteral("\n    ") + QCoreApplication::applicationDirPath();
+    const QString chinese =
+        QStringLiteral(
+            "\n解决办法：安装板卡厂家提供的驱动程序，或者把厂家的“%1”复制到本程序的文件夹：")
+            .arg(fileName) +
+        folder;
+    const QString english =
+        QStringLiteral("\nWhat to do: install the board maker's driver, or copy "
+                       "the maker's \"%1\" into the program's folder:")
+            .arg(fileName) +
+        folder;
+    const QStringList halves = QString::fromStdString(report).split(QStringLiteral("\n\n"));
+    return halves.size() == 2 && halves[0].endsWith(chinese) && halves[1].endsWith(english);
+}
+
+} // namespace
+
 void TestDriverLibrary::openWritesTheHandleThatLaterCallsPass()
 {
     driver->setOpen(1, 0x01234567);
@@ -133,6 +156,7 @@ void TestDriverLibrary::loadFailuresAreReportedInFull()
     QVERIFY2(report.contains(QStringLiteral("Looked for:") + files + QStringLiteral("\nReason: ")),
              error.c_str());
     QCOMPARE(report.count(reason), 2);
+    QVERIFY2(endsWithWhatToDo(error, fileName), error.c_str());
 }
 
 void TestDriverLibrary::entryPointsAreLookedUpOneByOne()
@@ -153,6 +177,7 @@ void TestDriverLibrary::entryPointsAreLookedUpOneByOne()
     QVERIFY2(error.find("入口点“ZB7730_Close”。\n文件：" + file + "\n") != std::string::npos,
              error.c_str());
     QVERIFY2(error.find("File: " + file + "\n") != std::string::npos, error.c_str());
+    QVERIFY2(endsWithWhatToDo(error, QStringLiteral("libZB7730_without_close.so")), error.c_str());
 }
 
 void TestDriverLibrary::libraryInTheCurrentDirectoryIsNotLoaded()

@@ -24,6 +24,8 @@ private slots:
     void switches();
     void refused_data();
     void refused();
+    void utcOnlyWhenAsked_data();
+    void utcOnlyWhenAsked();
     void usageExplainsEveryOption_data();
     void usageExplainsEveryOption();
     void usageFitsATerminal();
@@ -180,6 +182,7 @@ void TestReaderOptions::refused_data()
     QTest::newRow("an interval past what the clock holds")
         << words("-i 1000000000001") << "-i takes at most 1000000000000, not \"1000000000001\"";
     QTest::newRow("a value for a switch") << words("--no-header=1") << "takes no value";
+    QTest::newRow("a value for --utc") << words("--utc=yes") << "takes no value";
     // Each option once, whichever form it was given in.
     QTest::newRow("gain twice") << words("--gain 2 --gain 4")
                                 << "\"--gain 4\" repeats \"--gain 2\"";
@@ -193,6 +196,7 @@ void TestReaderOptions::refused_data()
     QTest::newRow("no header twice") << words("--no-header --no-header") << "repeats";
     QTest::newRow("help twice") << words("-h --help") << "\"--help\" repeats \"-h\"";
     QTest::newRow("version twice") << words("-VV") << "\"-V\" repeats \"-V\"";
+    QTest::newRow("utc twice") << words("--utc --utc") << "\"--utc\" repeats \"--utc\"";
     // Channel lists.
     QTest::newRow("no channels") << words("--channels=") << "--channels needs at least one channel";
     QTest::newRow("channels without a list") << words("-c") << "option -c needs a value";
@@ -247,6 +251,8 @@ void TestReaderOptions::usageExplainsEveryOption_data()
                             << "the line that names the columns";
     QTest::newRow("no header") << "    --no-header"
                                << "leave that line out";
+    QTest::newRow("utc") << "    --utc"
+                         << "time in UTC, ending \"Z\"";
     QTest::newRow("help") << "-h, --help"
                           << "show this text";
     QTest::newRow("version") << "-V, --version"
@@ -275,6 +281,25 @@ void TestReaderOptions::usageFitsATerminal()
         QVERIFY2(line.size() <= 80, qPrintable(line));
     // The exit statuses are in the manual page alone.
     QVERIFY(usage.contains(QStringLiteral("torva5820-read(1)")));
+}
+
+void TestReaderOptions::utcOnlyWhenAsked_data()
+{
+    QTest::addColumn<std::vector<std::string>>("arguments");
+    QTest::addColumn<bool>("utc");
+    QTest::newRow("local time by default") << words("--passes 2 --no-header") << false;
+    QTest::newRow("--utc") << words("--utc") << true;
+    QTest::newRow("--utc among others") << words("--gain 2 --utc --passes 3") << true;
+}
+
+void TestReaderOptions::utcOnlyWhenAsked()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(bool, utc);
+    std::string error;
+    const auto options = parseReaderArguments(arguments, error);
+    QVERIFY2(options, error.c_str());
+    QCOMPARE(options->utc, utc);
 }
 
 QTEST_GUILESS_MAIN(TestReaderOptions)

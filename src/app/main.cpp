@@ -1,5 +1,6 @@
 #include "boarddriver.h"
 #include "module1.h"
+#include "qttranslation.h"
 #include "runningmarker.h"
 #include "screenscaling.h"
 #include "terminationsignals.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     MarkProgramRunning();
     FollowScreenResolution();
     QApplication app(argc, argv);
+    LoadQtTranslation();
     board::setDriverFailureHandler(ShowDriverFailure);
     CloseWindowsOnTerminationSignals();
 

@@ -2,9 +2,9 @@
 
 #include "driverlibrary.h"
 #include "platformlibrary.h"
+#include "textoutput.h"
 #include "zb7730abi.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,8 +24,7 @@ DriverLibrary &driverLibrary()
 
 [[noreturn]] void endOnDriverFailure(const std::string &report)
 {
-    std::fprintf(stderr, "%s\n", report.c_str());
-    std::fflush(stderr);
+    writeText(stderr, report + '\n');
     if (failureHandler)
         failureHandler(report);
     // Nothing is left to save: end at once rather than run exit-time destructors while the

@@ -11,7 +11,19 @@ namespace
 {
 
 // The reports are in Chinese, as the window is, with the English below for whoever supports the
-// technician.
+// technician. Each ends with what to do about it.
+std::string whatToDoInChinese(const std::string &fileName)
+{
+    return "\n解决办法：安装板卡厂家提供的驱动程序，或者把厂家的“" + fileName +
+           "”复制到本程序的文件夹：\n    " + platform::programFolder();
+}
+
+std::string whatToDoInEnglish(const std::string &fileName)
+{
+    return "\nWhat to do: install the board maker's driver, or copy the maker's \"" + fileName +
+           "\" into the program's folder:\n    " + platform::programFolder();
+}
+
 std::string loadReport(const std::string &fileName, const platform::LoadFailure &failure)
 {
     std::string files;
@@ -27,15 +39,26 @@ std::string loadReport(const std::string &fileName, const platform::LoadFailure 
         english += "\nThis file is not a 32-bit Windows library. The panel needs the board maker's "
                    "32-bit driver.";
     }
-    return chinese + "\n\n" + english;
+    if (!failure.hiddenCopy.empty()) {
+        chinese += "\n" + failure.hiddenCopy + " 在 64 位 Windows 的 System32 文件夹中，" +
+                   "32 位程序看不到那里的文件：它们的系统文件夹是 " + failure.systemFolder + "。";
+        english +=
+            "\n" + failure.hiddenCopy +
+            " is in the System32 folder of 64-bit Windows, which 32-bit programs do not see: "
+            "their system folder is " +
+            failure.systemFolder + ".";
+    }
+    return chinese + whatToDoInChinese(fileName) + "\n\n" + english + whatToDoInEnglish(fileName);
 }
 
 std::string entryPointReport(const std::string &fileName, const std::string &path, const char *name)
 {
     return "板卡驱动程序库“" + fileName + "”中没有入口点“" + name + "”。\n文件：" + path +
-           "\n这个文件不是本板卡的驱动程序，或者版本不对。\n\nThe board driver library \"" +
-           fileName + "\" has no entry point \"" + name + "\".\nFile: " + path +
-           "\nThis file is not the board's driver, or is of another version.";
+           "\n这个文件不是本板卡的驱动程序，或者版本不对。" + whatToDoInChinese(fileName) +
+           "\n\nThe board driver library \"" + fileName + "\" has no entry point \"" + name +
+           "\".\nFile: " + path +
+           "\nThis file is not the board's driver, or is of another version." +
+           whatToDoInEnglish(fileName);
 }
 
 } // namespace

@@ -18,7 +18,14 @@ struct LoadFailure {
     std::string reason;
     // The file is there but is not a library of this program's kind (a 64-bit or damaged DLL).
     bool wrongKind = false;
+    // A copy that this program cannot see, named as the user sees it (on 64-bit Windows, one in
+    // the 64-bit System32), and the system folder that this program looks in instead; or empty.
+    std::string hiddenCopy;
+    std::string systemFolder;
 };
+
+// The folder of the running program, in full: where a copy of the driver is always taken from.
+std::string programFolder();
 
 // Opens `fileName` from the directory of the running executable if it is there, otherwise from the
 // system's library search path; never from the current directory. Null with `failure` filled in

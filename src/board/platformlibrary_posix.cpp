@@ -46,6 +46,11 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure)
     return library;
 }
 
+std::string programFolder()
+{
+    return executableDirectory();
+}
+
 std::string libraryPath(void *library)
 {
     link_map *map = nullptr;

@@ -52,13 +52,28 @@ std::wstring programDirectory()
     return exe.substr(0, exe.find_last_of(L'\\'));
 }
 
-// C:\Windows\System32; a 32-bit program on 64-bit Windows is given C:\Windows\SysWOW64 for it.
-std::wstring systemDirectory()
+// What `get` (a Windows call that fills a folder's path) gives, or empty.
+template <typename Get> std::wstring folder(Get get)
 {
     std::wstring path(MAX_PATH, L'\0');
-    const UINT length = GetSystemDirectoryW(path.data(), UINT(path.size()));
+    const UINT length = get(path.data(), UINT(path.size()));
     path.resize(length < path.size() ? length : 0);
     return path;
+}
+
+// A 32-bit program on 64-bit Windows: its file accesses to System32 go to SysWOW64.
+bool isWow64()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+// The system folder that this program loads from: C:\Windows\System32, or C:\Windows\SysWOW64
+// for a 32-bit program on 64-bit Windows, where GetSystemDirectoryW still says System32.
+std::wstring systemDirectory()
+{
+    const std::wstring wow64 = isWow64() ? folder(GetSystemWow64DirectoryW) : std::wstring();
+    return wow64.empty() ? folder(GetSystemDirectoryW) : wow64;
 }
 
 bool isFile(const std::wstring &path)
@@ -111,8 +126,16 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure, bool useSea
     std::wstring path = programDirectory() + L'\\' + name;
     failure.lookedFor = {utf8(path)};
     if (!isFile(path)) {
-        path = systemDirectory() + L'\\' + name;
+        const std::wstring system = systemDirectory();
+        path = system + L'\\' + name;
         failure.lookedFor.push_back(utf8(path));
+        // A copy put into the 64-bit System32, as a 64-bit Explorer shows it, is out of this
+        // program's sight: Sysnative is the one name under which a 32-bit program reaches it.
+        const std::wstring windowsFolder = folder(GetSystemWindowsDirectoryW);
+        if (!isFile(path) && isWow64() && isFile(windowsFolder + L"\\Sysnative\\" + name)) {
+            failure.hiddenCopy = utf8(windowsFolder + L"\\System32\\" + name);
+            failure.systemFolder = utf8(system);
+        }
     }
     // What the driver itself imports is looked for beside it first; with the search flags only
     // there, in the program's folder and in the system folder.
@@ -133,6 +156,11 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure, bool useSea
 void *openLibrary(const std::string &fileName, LoadFailure &failure)
 {
     return windows::openLibrary(fileName, failure, windows::hasSearchFlags());
+}
+
+std::string programFolder()
+{
+    return utf8(programDirectory());
 }
 
 std::string libraryPath(void *library)

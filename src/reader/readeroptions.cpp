@@ -10,7 +10,7 @@ namespace reader
 namespace
 {
 
-enum class Setting { Gain, Passes, Interval, Channels, Header, Help, Version };
+enum class Setting { Gain, Passes, Interval, Channels, Header, Utc, Help, Version };
 constexpr int SettingCount = int(Setting::Version) + 1;
 
 struct Option {
@@ -35,6 +35,8 @@ constexpr Option Options[] = {
     {Setting::Header, "--header", 0, nullptr,
      "write first the line that names the columns (time,\nch00, ...); the default"},
     {Setting::Header, "--no-header", 0, nullptr, "leave that line out"},
+    {Setting::Utc, "--utc", 0, nullptr,
+     "give each pass's time in UTC, ending \"Z\", rather than\nin local time"},
     {Setting::Help, "--help", 'h', nullptr, "show this text and exit"},
     {Setting::Version, "--version", 'V', nullptr, "show the program's version and exit"},
 };
@@ -194,6 +196,9 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
         return readChannels(spelled, *value, options.channels);
     case Setting::Header:
         options.header = std::string(option.name) == "--header";
+        return std::nullopt;
+    case Setting::Utc:
+        options.utc = true;
         return std::nullopt;
     case Setting::Help:
         options.help = true;

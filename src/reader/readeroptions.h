@@ -17,6 +17,7 @@ struct ReaderOptions {
     long long intervalMs = 1000; // from the start of one pass to the start of the next
     ChannelSet channels = ChannelSet().set();
     bool header = true;
+    bool utc = false; // times in UTC rather than local time
     bool help = false;
     bool version = false;
 };

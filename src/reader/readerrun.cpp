@@ -4,14 +4,15 @@
 #include "boarddriver.h"
 #include "boardhandle.h"
 #include "csvline.h"
+#include "passclock.h"
 #include "report.h"
 #include "stoprequests.h"
+#include "textoutput.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 namespace reader
@@ -25,8 +26,7 @@ using Clock = std::chrono::steady_clock;
 // Writes `text` and flushes it; false once the output is closed or fails.
 bool writeWhole(const std::string &text)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
+    return board::writeText(stdout, text);
 }
 
 // Whole milliseconds, rounded up: a pass of 33.2 ms took 34.
@@ -77,7 +77,7 @@ int runReader(const ReaderOptions &options)
     board::resolveAllEntryPoints();
     watchStopRequests();
     if (board::ZB7730_Open(BoardHandle, 0) == 0) {
-        std::fputs("没发现板卡!\ntorva5820-read: board not found\n", stderr);
+        board::writeText(stderr, "没发现板卡!\ntorva5820-read: board not found\n");
         return StatusNoBoard;
     }
 
@@ -97,7 +97,7 @@ int runReader(const ReaderOptions &options)
             endedBy = stopRequest();
             break;
         }
-        const QDateTime started = QDateTime::currentDateTime();
+        const QDateTime started = passTime(options.utc);
         PassReadouts readouts;
         acquisition::RunAcquisitionPass(
             [&](int channel) { return board::ZB7730_AD(BoardHandle, channel, options.gainCode); },

@@ -1,7 +1,8 @@
 #include "report.h"
 
+#include "textoutput.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace reader
 {
@@ -14,7 +15,7 @@ void report(const std::string &lines)
         text += "torva5820-read: " + lines.substr(start, end - start) + '\n';
         start = end + 1;
     }
-    std::fputs(text.c_str(), stderr);
+    board::writeText(stderr, text);
 }
 
 } // namespace reader

@@ -90,6 +90,19 @@ class PanelTest(unittest.TestCase):
                 self.assertEqual(panel.wait_exit(), 0, panel.stderr)
                 self.assertEqual(panel.entries(), ["ZB7730_Open"])
 
+    def test_the_message_box_button_speaks_the_locale_language(self):
+        # Qt's own text of the box's one button, from Qt's translation under a Chinese locale.
+        for language, caption in (("zh_CN.UTF-8", "确定"), ("C", "OK")):
+            with self.subTest(LANG=language):
+                panel = self.start_panel(script={"OPEN_RESULT": "0"},
+                                         env={"LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": "",
+                                              "LANG": language})
+                box = panel.message_box()
+                self.assertIn("没发现板卡!", panel.texts_in(box))
+                self.assertEqual([button.name for button in panel.buttons_in(box)], [caption])
+                panel.click(panel.buttons_in(box)[0])
+                self.assertEqual(panel.wait_exit(), 0, panel.stderr)
+
     def test_board_found_opens_the_panel_idle(self):
         for open_result in ("1", "-1"):
             with self.subTest(open_result=open_result):

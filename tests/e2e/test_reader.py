@@ -233,6 +233,22 @@ class ReaderTest(unittest.TestCase):
                 else:
                     self.assertIn('Cannot load the board driver library "libZB7730.so"', err)
 
+    def test_times_carry_their_zone_offset_or_are_in_utc(self):
+        for zone, arguments, suffix in (("Asia/Shanghai", [], "+08:00"), ("CST-8", [], "+08:00"),
+                                        ("America/Caracas", [], "-04:00"),
+                                        ("Asia/Shanghai", ["--utc"], "Z")):
+            with self.subTest(zone=zone, arguments=arguments):
+                reader = self.reader("--no-header", *arguments)
+                reader.env["TZ"] = zone
+                status, out, err = reader.run()
+                self.assertEqual(status, 0, err)
+                stamp = out.split(",")[0]
+                self.assertTrue(stamp.endswith(suffix), stamp)
+                # The time and its offset agree: together they are now.
+                now = datetime.datetime.now(datetime.timezone.utc)
+                self.assertLess(abs(now - datetime.datetime.fromisoformat(stamp)),
+                                datetime.timedelta(seconds=10), stamp)
+
     def test_help_and_version(self):
         for option in ("--help", "-h"):
             with self.subTest(option):

@@ -93,6 +93,16 @@ class WineSession(Session):
         return os.path.join(self.prefix, "drive_c")
 
     @property
+    def ansi_encoding(self):
+        """How Wine's own console programs (reg) write Chinese to a pipe."""
+        return "gbk" if self.language.startswith("zh_CN") else "cp1252"
+
+    @property
+    def program_files(self):
+        """Where a 32-bit setup program installs, as Windows names it."""
+        return "C:\\Program Files (x86)" if self.arch == "win64" else "C:\\Program Files"
+
+    @property
     def system_folder(self):
         """Where a 32-bit program's system folder lies: SysWOW64 on 64-bit Windows."""
         return os.path.join(self.drive_c, "windows",
@@ -183,9 +193,10 @@ class WindowsPanel:
         with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
             return err.read()
 
-    def message_box_text(self):
-        """The text of the program's own message box, as Qt copies it on Ctrl+C and Wine hands
-        the clipboard to X: title, text and buttons, each between rules of dashes."""
+    def message_box_copy(self):
+        """The program's own message box as Qt copies it on Ctrl+C and Wine hands the clipboard
+        to X, where title, text and buttons stand each between rules of dashes: its text, and
+        its buttons' captions."""
         title = self.geometry.application_title
 
         def copied():
@@ -196,10 +207,14 @@ class WindowsPanel:
                            env=self.session.env, capture_output=True)
             parts = xwindows.clipboard_text(self.session.env).split(
                 "---------------------------\n")
-            if len(parts) < 3 or parts[1] != title + "\n":
+            if len(parts) < 4 or parts[1] != title + "\n":
                 return None
-            return parts[2].removesuffix("\n")
+            return parts[2].removesuffix("\n"), parts[3].split()
         return wait_for(copied, timeout=DEADLINE, interval=0.2, what="the message box's text")
+
+    def message_box_text(self):
+        """The text of the program's own message box."""
+        return self.message_box_copy()[0]
 
     def stop(self):
         if self.process.poll() is None:

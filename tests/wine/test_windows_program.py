@@ -4,6 +4,7 @@ accessibility tree, so the tests read the double's log, the X windows' geometry 
 of the window, and click where the window's tables put each control."""
 
 import csv
+import datetime
 import glob
 import io
 import json
@@ -16,9 +17,9 @@ import tempfile
 import time
 import unittest
 
-from tests.support import driverlog, wine
+from tests.support import driverlog, wine, xwindows
 from tests.support.waiting import wait_for
-from tests.support.wine import DEADLINE, WindowsPanel, WineSession, message_boxes
+from tests.support.wine import DEADLINE, WindowsPanel, WineSession, message_boxes, windows_path
 from tests.support.xwindows import assert_client_area
 
 PROGRAM_ZIP = os.environ.get("TORVA_WINDOWS_ZIP")
@@ -29,6 +30,9 @@ DOUBLE_WITHOUT_AD = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_AD")
 DOUBLE_64BIT = os.environ.get("TORVA_WINDOWS_DOUBLE_64BIT")
 SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
 VERSION_INFO = os.environ.get("TORVA_WINDOWS_VERSION_INFO")
+VERSION = os.environ.get("TORVA_VERSION")
+CONSOLE_RUN = os.environ.get("TORVA_WINDOWS_CONSOLE_RUN")
+WINDOW_TEXTS = os.environ.get("TORVA_WINDOWS_WINDOW_TEXTS")
 
 _sessions = {}
 _program = {}
@@ -43,6 +47,19 @@ def session(dpi=96, language="en_US.UTF-8", arch="win32"):
 
 def chinese_session():
     return session(language="zh_CN.UTF-8")
+
+
+def chinese_64bit_session():
+    """A Chinese 64-bit Windows, as the technician's is."""
+    return session(language="zh_CN.UTF-8", arch="win64")
+
+
+def what_to_do(folder):
+    """How every driver report ends, in Chinese and in English, for the program in `folder`."""
+    return ("\n解决办法：安装板卡厂家提供的驱动程序，或者把厂家的“ZB7730.dll”复制到本程序的文件夹："
+            "\n    " + folder,
+            "\nWhat to do: install the board maker's driver, or copy the maker's \"ZB7730.dll\" "
+            "into the program's folder:\n    " + folder)
 
 
 def program_folder():
@@ -147,7 +164,46 @@ class WindowsProgramTest(unittest.TestCase):
                     else:
                         self.assertIn("\n原因：" + reason, chinese)
                         self.assertIn("\nReason: " + reason, english)
+                    chinese_ending, english_ending = what_to_do(windows_path(panel.folder))
+                    self.assertTrue(chinese.endswith(chinese_ending), text)
+                    self.assertTrue(english.endswith(english_ending), text)
                     self.assertIn(text, panel.stderr)
+
+    def test_a_driver_only_in_the_64bit_system32_is_named_as_out_of_sight(self):
+        # As Explorer, a 64-bit program, copies it: into the real System32, which a 32-bit
+        # program's file accesses never reach.
+        wine = chinese_64bit_session()
+        hidden = os.path.join(wine.drive_c, "windows", "system32", "ZB7730.dll")
+        shutil.copy2(DOUBLE, hidden)
+        self.addCleanup(os.remove, hidden)
+        panel = WindowsPanel(wine, program_folder(), geometry())
+        self.addCleanup(panel.stop)
+        text = panel.message_box_text()
+        panel.dismiss_message_box()
+        self.assertEqual(panel.wait_exit(), 1)
+        folder = windows_path(panel.folder)
+        looked = "\n    %s\\ZB7730.dll\n    C:\\windows\\syswow64\\ZB7730.dll" % folder
+        chinese_ending, english_ending = what_to_do(folder)
+        self.assertEqual(text, "无法加载板卡驱动程序库“ZB7730.dll”。\n查找的文件：" + looked
+                         + "\n原因：找不到模块。 (126)\nC:\\windows\\System32\\ZB7730.dll 在 64 位 "
+                         "Windows 的 System32 文件夹中，32 位程序看不到那里的文件：它们的系统文件夹是 "
+                         "C:\\windows\\syswow64。" + chinese_ending
+                         + '\n\nCannot load the board driver library "ZB7730.dll".\nLooked for:'
+                         + looked + "\nReason: 找不到模块。 (126)\nC:\\windows\\System32\\ZB7730.dll is "
+                         "in the System32 folder of 64-bit Windows, which 32-bit programs do not "
+                         "see: their system folder is C:\\windows\\syswow64." + english_ending)
+        self.assertIn(text, panel.stderr)
+
+    def test_the_message_box_button_speaks_the_system_language(self):
+        # Qt's own caption of the box's one button, from Qt's translation on a Chinese Windows.
+        for prefix, caption in ((chinese_64bit_session(), "确定"), (session(), "OK")):
+            with self.subTest(language=prefix.language):
+                panel = WindowsPanel(prefix, program_folder(), geometry(), driver=DOUBLE,
+                                     script={"OPEN_RESULT": "0"})
+                self.addCleanup(panel.stop)
+                self.assertEqual(panel.message_box_copy(), ("没发现板卡!", [caption]))
+                panel.dismiss_message_box()
+                self.assertEqual(panel.wait_exit(), 0)
 
     def test_a_driver_only_in_the_system_folder_is_loaded_from_there(self):
         for arch in ("win32", "win64"):
@@ -282,14 +338,15 @@ class WindowsProgramTest(unittest.TestCase):
 class ReaderTest(unittest.TestCase):
     """torva5820-read.exe, the console reader, from the same folder, beside the double."""
 
-    def reader(self, *arguments, script=None, driver=DOUBLE):
+    def reader(self, *arguments, script=None, wine_session=None, driver=DOUBLE):
         root = tempfile.mkdtemp(prefix="torva-reader-")
         self.addCleanup(shutil.rmtree, root, True)
         folder = os.path.join(root, "program")
         shutil.copytree(program_folder(), folder)
-        shutil.copy2(driver, os.path.join(folder, "ZB7730.dll"))
+        if driver:
+            shutil.copy2(driver, os.path.join(folder, "ZB7730.dll"))
         log = os.path.join(root, "driver.log")
-        env = dict(session().env, ZB7730_DOUBLE_LOG=wine.windows_path(log))
+        env = dict((wine_session or session()).env, ZB7730_DOUBLE_LOG=wine.windows_path(log))
         for name, value in (script or {}).items():
             env["ZB7730_DOUBLE_" + name] = str(value)
         command = ["wine", os.path.join(folder, "torva5820-read.exe"), *arguments]
@@ -332,6 +389,70 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(process.returncode, 0, err)
         self.assertEqual(len(out.splitlines()) - 1, len(driverlog.passes(driverlog.driver_calls(log))))
         self.assert_closed_once_last(log)
+
+    def in_a_console(self, command, env):
+        """Runs the reader's `command` in a console of its own, as from a command prompt: the
+        console's code page, the reader's status and what the console shows."""
+        screen = os.path.join(tempfile.mkdtemp(prefix="torva-console-"), "screen.txt")
+        self.addCleanup(shutil.rmtree, os.path.dirname(screen))
+        subprocess.run(["wine", CONSOLE_RUN, windows_path(screen), windows_path(command[1]),
+                        *command[2:]], env=env, check=True, capture_output=True,
+                       timeout=DEADLINE)
+        with open(screen, encoding="utf-8") as shown:
+            codepage, status, text = shown.read().split("\n", 2)
+        return int(codepage.split()[1]), int(status.split()[1]), text.rstrip("\n")
+
+    def test_its_messages_and_lines_in_a_chinese_console(self):
+        # A Chinese Windows' console shows code page 936; written UTF-16, the text shows whole.
+        wine = chinese_64bit_session()
+        cases = {"no board": ([], {"OPEN_RESULT": "0"}, DOUBLE, 2),
+                 "no driver": ([], None, None, 1),
+                 "a pass": (["--passes", "1"], None, DOUBLE, 0)}
+        for name, (arguments, script, driver, expected) in cases.items():
+            with self.subTest(name):
+                command, env, log = self.reader(*arguments, script=script, wine_session=wine,
+                                                driver=driver)
+                codepage, status, shown = self.in_a_console(command, env)
+                self.assertEqual((codepage, status), (936, expected), shown)
+                if name == "no board":
+                    self.assertEqual(shown, "没发现板卡!\ntorva5820-read: board not found")
+                elif name == "no driver":
+                    # The same report as a file or a pipe gets, in UTF-8 with Windows' line
+                    # ends.
+                    piped = subprocess.run(command, env=env, capture_output=True,
+                                           timeout=DEADLINE)
+                    self.assertEqual(piped.returncode, 1)
+                    report = piped.stderr.decode("utf-8").replace("\r\n", "\n").rstrip("\n")
+                    self.assertTrue(report.startswith("无法加载板卡驱动程序库“ZB7730.dll”。"), report)
+                    self.assertEqual(shown, report)
+                else:
+                    header, line = shown.split("\n")
+                    self.assertEqual(header.split(","),
+                                     ["time"] + ["ch%02d" % channel for channel in range(32)])
+                    self.assertEqual(len(line.split(",")), 33, line)
+
+    def test_its_times_agree_with_their_offset_whatever_tz_holds(self):
+        # Wine takes Windows' time zone from TZ, or from the machine's own when it is unset;
+        # the C runtime knows no "Asia/Shanghai".
+        wine = chinese_64bit_session()
+        machine = subprocess.run(["date", "+%:z"], env={"PATH": os.environ["PATH"]},
+                                 capture_output=True, text=True, check=True).stdout.strip()
+        cases = (("Asia/Shanghai", [], "+08:00"), (None, [], machine.replace("+00:00", "Z")),
+                 ("Asia/Shanghai", ["--utc"], "Z"))
+        for zone, arguments, suffix in cases:
+            with self.subTest(TZ=zone, arguments=arguments):
+                command, env, log = self.reader("--no-header", *arguments, wine_session=wine)
+                env.pop("TZ", None)
+                if zone:
+                    env["TZ"] = zone
+                done = subprocess.run(command, env=env, capture_output=True, text=True,
+                                      timeout=DEADLINE)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                stamp = done.stdout.split(",")[0]
+                self.assertTrue(stamp.endswith(suffix), stamp)
+                now = datetime.datetime.now(datetime.timezone.utc)
+                self.assertLess(abs(now - datetime.datetime.fromisoformat(stamp)),
+                                datetime.timedelta(seconds=10), stamp)
 
     def test_only_the_channels_asked_for_and_passes_that_overrun_reported(self):
         # Each conversion takes 2 ms, so a pass takes over 64 ms against an interval of 20.
@@ -388,9 +509,101 @@ class ReaderTest(unittest.TestCase):
         self.assertFalse(os.path.exists(log), "the board was opened")
 
 
-PROGRAMS_MENU = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
-                 "TORVA-5820 Test Panel")
-INSTALL_FOLDER = "C:\\Program Files\\TORVA-5820 Test Panel"
+START_MENU = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs")
+INSTALL_FOLDER_NAME = "TORVA-5820 Test Panel"  # ASCII in every language
+# In the setup program's language: the Start-menu folder and the program's entry in it, the
+# uninstaller's entry, the name in Programs and Features, and the wizard's title.
+NAMES = {
+    "en_US.UTF-8": dict(menu="TORVA-5820 Test Panel", uninstall="Uninstall",
+                        listed="TORVA-5820 Test Panel " + str(VERSION),
+                        wizard="TORVA-5820 Test Panel Setup"),
+    "zh_CN.UTF-8": dict(menu="TORVA-5820 测试软件", uninstall="卸载 TORVA-5820 测试软件",
+                        listed="TORVA-5820 测试软件 " + str(VERSION),
+                        wizard="TORVA-5820 Test Panel 安装"),
+}
+# The Chinese wizard's pages, by their titles, and its message boxes.
+WELCOME, LICENSE, DIRECTORY, START_MENU_PAGE, FINISH = (
+    "欢迎使用 TORVA-5820 Test Panel 安装程序", "许可证协议", "选择安装位置", "选择开始菜单文件夹",
+    "TORVA-5820 Test Panel 安装程序结束")
+INSTALLING = ("正在安装", "安装完成")  # shown while the files go in, often too briefly to see
+UNINSTALL_OLD_FIRST = "已经安装了 TORVA-5820 测试软件。\n\n是否先卸载旧版本，再安装新版本？"
+QUIT_SETUP = "确定要退出 TORVA-5820 Test Panel 安装程序吗？"
+
+
+class SetupByHand:
+    """One run of the setup program as a user makes it, with the keyboard through the X server:
+    its message boxes answered, its pages stepped through; the pages it showed, in order."""
+
+    def __init__(self, wine):
+        self.wine = wine
+        self.trace = tempfile.TemporaryFile("w+")
+        self.process = subprocess.Popen(["wine", SETUP], env=dict(wine.env, WINEDEBUG="+msgbox"),
+                                        stdout=subprocess.DEVNULL, stderr=self.trace)
+        self.answered = 0
+        self.wizard = None  # the wizard's X window, once it shows
+        self.pages = []
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+        self.trace.close()
+
+    def messages(self):
+        """The texts of the message boxes shown so far."""
+        self.trace.seek(0)
+        return message_boxes(self.trace.read())
+
+    def x_windows(self):
+        return xwindows.visible_windows(self.wine.env, name="TORVA-5820 Test Panel")
+
+    def key(self, window, key):
+        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", key],
+                       env=self.wine.env, check=True)
+
+    def answer(self, key="Return"):
+        """Waits for the next message box and answers it with `key` (Return: its first button,
+        是)."""
+        wait_for(lambda: len(self.messages()) > self.answered, timeout=DEADLINE,
+                 what="a message box of the setup program")
+        box = wait_for(lambda: next((w for w in self.x_windows() if w != self.wizard), None),
+                       timeout=DEADLINE, what="the message box's window")
+        self.key(box, key)
+        self.answered += 1
+        wait_for(lambda: box not in self.x_windows(), timeout=DEADLINE, what="the box to close")
+
+    def page(self):
+        """The title of the wizard's page that shows: its header's, or a welcome or finish page's
+        large one."""
+        listed = subprocess.run(["wine", WINDOW_TEXTS, NAMES[self.wine.language]["wizard"]],
+                                env=self.wine.env, capture_output=True, timeout=DEADLINE)
+        for window in listed.stdout.decode("utf-8").replace("\r\n", "\n").split("window\t")[1:]:
+            controls = dict(line.split("\t", 1) for line in window.splitlines()[1:] if "\t" in line)
+            for title in ("1037", "1201"):
+                if controls.get(title):
+                    return controls[title]
+        return None
+
+    def step(self, key, until):
+        """Presses `key` in the wizard (none for its first page) and waits for the page `until`,
+        noting each page on the way."""
+        if key:
+            self.key(self.wizard, key)
+
+        def arrived():
+            page = self.page()
+            if page and page != (self.pages or [None])[-1]:
+                self.pages.append(page)
+            return page == until
+        wait_for(arrived, timeout=DEADLINE, interval=0, what="the page " + until)
+        if not self.wizard:
+            (self.wizard,) = self.x_windows()
+
+    def cancel(self):
+        """Cancels the wizard with Escape and confirms it, as a user does; the status."""
+        self.key(self.wizard, "Escape")
+        self.answer()
+        return self.process.wait(DEADLINE)
 
 
 class SetupProgramTest(unittest.TestCase):
@@ -407,46 +620,61 @@ class SetupProgramTest(unittest.TestCase):
     def setup_by_hand_and_cancel(self, wine):
         """Starts the setup program as a user does and cancels its first message box with Escape;
         its status and the texts of its messages."""
-        trace = tempfile.TemporaryFile("w+")
-        process = subprocess.Popen(["wine", SETUP], env=dict(wine.env, WINEDEBUG="+msgbox"),
-                                   stdout=subprocess.DEVNULL, stderr=trace)
-        try:
-            box = wait_for(lambda: subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", "TORVA-5820 Test Panel"],
-                env=wine.env, capture_output=True, text=True).stdout.split(),
-                timeout=DEADLINE, what="the setup program's message")[0]
-            subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Escape"],
-                           env=wine.env, check=True)
-            status = process.wait(DEADLINE)
-        finally:
-            if process.poll() is None:
-                process.kill()
-        trace.seek(0)
-        return status, message_boxes(trace.read())
+        setup = SetupByHand(wine)
+        self.addCleanup(setup.stop)
+        setup.answer("Escape")
+        return setup.process.wait(DEADLINE), setup.messages()
+
+    def install_folder(self, wine):
+        return wine.program_files + "\\" + INSTALL_FOLDER_NAME
 
     def uninstall(self, wine):
         """Runs the uninstaller silently in place, as a newer setup program does, so that its
         status is its own (by default it hands over to a copy of itself and ends at once). Wine
         quotes an argument that holds spaces, and the uninstaller takes "_?=" only unquoted, to
         the end of its command line: the folder goes in as several arguments."""
-        return subprocess.run(["wine", INSTALL_FOLDER + "\\Uninstall.exe", "/S",
-                               *("_?=" + INSTALL_FOLDER).split(" ")],
+        return subprocess.run(["wine", self.install_folder(wine) + "\\Uninstall.exe", "/S",
+                               *("_?=" + self.install_folder(wine)).split(" ")],
                               env=wine.env, capture_output=True, timeout=120).returncode
 
     def folders(self, wine):
-        return (os.path.join(wine.drive_c, "Program Files", "TORVA-5820 Test Panel"),
-                os.path.join(wine.drive_c, *PROGRAMS_MENU))
+        """The install folder and the Start-menu folder, as Linux paths."""
+        return (os.path.join(wine.drive_c, wine.program_files[3:], INSTALL_FOLDER_NAME),
+                os.path.join(wine.drive_c, *START_MENU, NAMES[wine.language]["menu"]))
+
+    def menu_entries(self, wine):
+        """The entries of the Start-menu folder, None without the folder."""
+        menu = self.folders(wine)[1]
+        return sorted(os.listdir(menu)) if os.path.isdir(menu) else None
+
+    def expected_menu_entries(self, wine):
+        names = NAMES[wine.language]
+        return sorted([names["menu"] + ".lnk", names["uninstall"] + ".lnk"])
 
     def uninstall_entries(self, wine):
-        listed = subprocess.run(
-            ["wine", "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"],
-            env=wine.env, capture_output=True, text=True, errors="replace", check=True).stdout
-        return [line for line in listed.splitlines() if "torva5820" in line.lower()]
+        """The names in Programs and Features of the panel's uninstall entries: a 32-bit setup
+        program's, which 64-bit Windows keeps apart."""
+        key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+        view = ["/reg:32"] if wine.arch == "win64" else []
 
-    def open_start_menu_entry(self, wine, name):
-        """Opens the Start-menu entry `name` as the shell does; the program's X window."""
-        entry = os.path.join(self.folders(wine)[1], name + ".lnk")
-        self.assertTrue(os.path.isfile(entry), os.listdir(self.folders(wine)[1]))
+        def query(*arguments):
+            return subprocess.run(["wine", "reg", "query", *arguments, *view], env=wine.env,
+                                  capture_output=True, check=True).stdout.decode(
+                                      wine.ansi_encoding)
+        entries = [line.strip() for line in query(key).splitlines()
+                   if "torva5820" in line.lower()]
+        return [query(entry, "/v", "DisplayName").split("REG_SZ")[1].strip()
+                for entry in entries]
+
+    def files(self, wine):
+        """Every file of the install folder, with its time of change."""
+        return {path: os.stat(path).st_mtime_ns
+                for path in glob.glob(os.path.join(self.folders(wine)[0], "**"), recursive=True)}
+
+    def open_start_menu_entry(self, wine):
+        """Opens the program's Start-menu entry as the shell does; the program's X window."""
+        entry = os.path.join(self.folders(wine)[1], NAMES[wine.language]["menu"] + ".lnk")
+        self.assertTrue(os.path.isfile(entry), self.menu_entries(wine))
         # start hands the program on and ends; the program keeps its output, so none is taken.
         subprocess.run(["wine", "start", "/unix", entry], env=wine.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
@@ -476,9 +704,10 @@ class SetupProgramTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(folder, "platforms", "qwindows.dll")))
         # The simulated board is not part of it: the maker's driver is found where it lies.
         self.assertFalse(os.path.exists(os.path.join(folder, "ZB7730.dll")))
-        self.assertEqual(sorted(os.listdir(menu)), ["TORVA-5820 Test Panel.lnk", "Uninstall.lnk"])
+        self.assertEqual(self.menu_entries(wine), ["TORVA-5820 Test Panel.lnk", "Uninstall.lnk"])
+        self.assertEqual(self.uninstall_entries(wine), ["TORVA-5820 Test Panel " + VERSION])
         self.with_driver_in_the_system_folder(wine)
-        self.close_program(wine, self.open_start_menu_entry(wine, "TORVA-5820 Test Panel"))
+        self.close_program(wine, self.open_start_menu_entry(wine))
         self.assertEqual(self.uninstall(wine), 0)
         self.assertFalse(os.path.exists(os.path.join(folder, "torva5820-test.exe")))
         self.assertFalse(os.path.exists(menu))
@@ -488,20 +717,18 @@ class SetupProgramTest(unittest.TestCase):
         wine = chinese_session()
         folder, menu = self.folders(wine)
         self.assertEqual(self.setup(wine, "/S")[0], 0)
-        self.assertEqual(sorted(os.listdir(menu)), ["TORVA-5820 测试软件.lnk", "Uninstall.lnk"])
+        self.assertEqual(self.menu_entries(wine), self.expected_menu_entries(wine))
         self.with_driver_in_the_system_folder(wine)
-        window = self.open_start_menu_entry(wine, "TORVA-5820 测试软件")
+        window = self.open_start_menu_entry(wine)
 
         # While it runs, neither the setup program nor the uninstaller touches a file.
-        files = {path: os.stat(path).st_mtime_ns
-                 for path in glob.glob(os.path.join(folder, "**"), recursive=True)}
+        files = self.files(wine)
         self.assertEqual(self.setup(wine, "/S")[0], 2)
         self.assertEqual(self.uninstall(wine), 2)
         status, messages = self.setup_by_hand_and_cancel(wine)
         self.assertEqual(status, 2)
         self.assertEqual(messages, ["TORVA-5820 测试软件 正在运行。请先关闭该程序，然后按“重试”。"])
-        self.assertEqual(files, {path: os.stat(path).st_mtime_ns
-                                 for path in glob.glob(os.path.join(folder, "**"), recursive=True)})
+        self.assertEqual(self.files(wine), files)
         self.close_program(wine, window)
 
         # Closed, a newer setup program replaces every file and keeps one uninstall entry.
@@ -515,6 +742,76 @@ class SetupProgramTest(unittest.TestCase):
         self.assertEqual(self.uninstall(wine), 0)
         self.assertFalse(os.path.exists(menu))
 
+    def installed_by_hand_before(self, wine):
+        """Installs silently, as an older version lay there before; what it left: its files,
+        its Start-menu entries and its uninstall entries."""
+        self.assertEqual(self.setup(wine, "/S")[0], 0)
+        self.addCleanup(self.uninstall, wine)
+        return self.files(wine), self.menu_entries(wine), self.uninstall_entries(wine)
+
+    def test_on_chinese_64bit_windows_an_upgrade_cancelled_at_any_page_keeps_the_old_one(self):
+        wine = chinese_64bit_session()
+        before = self.installed_by_hand_before(wine)
+        self.assertEqual(before[1:], (self.expected_menu_entries(wine),
+                                      [NAMES[wine.language]["listed"]]))
+        pages = [WELCOME, LICENSE, DIRECTORY, START_MENU_PAGE]
+        for cancelled_at in pages:
+            with self.subTest(cancelled_at=cancelled_at):
+                setup = SetupByHand(wine)
+                self.addCleanup(setup.stop)
+                setup.answer()  # 是: remove the old version first
+                setup.step(None, WELCOME)
+                for page in pages[1:pages.index(cancelled_at) + 1]:
+                    setup.step("Return", page)
+                self.assertEqual(setup.cancel(), 1, "NSIS's status for a cancelled setup")
+                self.assertEqual(setup.messages(), [UNINSTALL_OLD_FIRST, QUIT_SETUP])
+                self.assertEqual(setup.pages, pages[:pages.index(cancelled_at) + 1])
+                self.assertEqual((self.files(wine), self.menu_entries(wine),
+                                  self.uninstall_entries(wine)), before)
+        # The old version still starts from its Start-menu entry.
+        self.with_driver_in_the_system_folder(wine)
+        self.close_program(wine, self.open_start_menu_entry(wine))
+
+    def test_on_chinese_64bit_windows_an_upgrade_by_hand_replaces_the_old_one(self):
+        wine = chinese_64bit_session()
+        self.installed_by_hand_before(wine)
+        folder, menu = self.folders(wine)
+        readme = os.path.join(folder, "README.txt")
+        with open(readme, "w") as text:
+            text.write("left by an older version\n")
+        setup = SetupByHand(wine)
+        self.addCleanup(setup.stop)
+        setup.answer()  # 是
+        setup.step(None, WELCOME)
+        for key, page in (("Return", LICENSE), ("Return", DIRECTORY), ("Return", START_MENU_PAGE),
+                          ("Return", FINISH)):
+            # On the license page Return is 我接受 (I accept), on the Start-menu page 安装.
+            setup.step(key, page)
+        self.key_and_wait(setup, "Return")  # 完成
+        self.assertEqual(setup.process.returncode, 0)
+        self.assertEqual(setup.messages(), [UNINSTALL_OLD_FIRST])
+        self.assertEqual([page for page in setup.pages if page not in INSTALLING],
+                         [WELCOME, LICENSE, DIRECTORY, START_MENU_PAGE, FINISH])
+        with open(readme) as text:
+            self.assertIn("TORVA-5820", text.read())
+        # In Chinese: the Start-menu folder and its entries and the name in Programs and
+        # Features; the install folder keeps its ASCII name.
+        self.assertEqual(self.install_folder(wine),
+                         "C:\\Program Files (x86)\\TORVA-5820 Test Panel")
+        self.assertTrue(os.path.isfile(os.path.join(folder, "torva5820-test.exe")))
+        self.assertEqual(self.menu_entries(wine),
+                         ["TORVA-5820 测试软件.lnk", "卸载 TORVA-5820 测试软件.lnk"])
+        self.assertEqual(self.uninstall_entries(wine), ["TORVA-5820 测试软件 " + VERSION])
+        self.with_driver_in_the_system_folder(wine)
+        self.close_program(wine, self.open_start_menu_entry(wine))
+        self.assertEqual(self.uninstall(wine), 0)
+        self.assertIsNone(self.menu_entries(wine))
+        self.assertEqual(self.uninstall_entries(wine), [])
+
+    def key_and_wait(self, setup, key):
+        """Presses `key` in the wizard and waits for the setup program to end."""
+        setup.key(setup.wizard, key)
+        setup.process.wait(DEADLINE)
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,0 +1,18 @@
+#include "systemlanguage.h"
+
+#include <QLocale>
+#include <QStringList>
+
+bool SystemLanguageIsChinese()
+{
+    // The languages that messages are wanted in: LANGUAGE, else LC_ALL, LC_MESSAGES or LANG.
+    const QStringList languages = QLocale::system().uiLanguages();
+    return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::Chinese;
+}
+
+QString QtChineseTranslationFile()
+{
+    // Qt's translations package, which the panel's package depends on (TORVA_QT_TRANSLATION, set
+    // by the build).
+    return QStringLiteral(TORVA_QT_TRANSLATION);
+}

@@ -1,0 +1,93 @@
+// Runs a console program in a console of its own, as from a command prompt, and writes what the
+// console then shows, as UTF-8, to a file: the console's output code page, the program's exit
+// status, then the screen's lines. The Wine tests read a console this way, as a user sees it.
+//
+//     consolerun.exe OUTPUT COMMAND-LINE...
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+std::string utf8(const std::wstring &text)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string result(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr,
+                        nullptr);
+    return result;
+}
+
+// The command line after the first `skip` arguments, as Windows passed it.
+std::wstring commandLineAfter(int skip)
+{
+    const wchar_t *line = GetCommandLineW();
+    for (int argument = 0; argument < skip; ++argument) {
+        bool quoted = false;
+        while (*line == L' ' || *line == L'\t')
+            ++line;
+        for (; *line && (quoted || (*line != L' ' && *line != L'\t')); ++line) {
+            if (*line == L'"')
+                quoted = !quoted;
+        }
+    }
+    while (*line == L' ' || *line == L'\t')
+        ++line;
+    return line;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t *argv[])
+{
+    if (argc < 3) {
+        std::fputs("usage: consolerun.exe OUTPUT COMMAND-LINE...\n", stderr);
+        return 64;
+    }
+    FreeConsole();
+    if (!AllocConsole()) {
+        std::fprintf(stderr, "consolerun: no console (%lu)\n", GetLastError());
+        return 70;
+    }
+    const HANDLE screen =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    // Wide and tall enough that nothing wraps or scrolls away.
+    SetConsoleScreenBufferSize(screen, COORD{600, 300});
+
+    std::wstring command = commandLineAfter(2);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::fprintf(stderr, "consolerun: cannot start the command (%lu)\n", GetLastError());
+        return 70;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(screen, &info);
+    std::string shown = "codepage " + std::to_string(GetConsoleOutputCP()) + "\nstatus " +
+                        std::to_string(status) + "\n";
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        std::wstring line(size_t(info.dwSize.X), L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(screen, line.data(), DWORD(line.size()), COORD{0, row}, &read);
+        line.resize(read);
+        line.erase(line.find_last_not_of(L' ') + 1);
+        shown += utf8(line) + "\n";
+    }
+    std::FILE *output = _wfopen(argv[1], L"wb");
+    if (!output)
+        return 70;
+    std::fwrite(shown.data(), 1, shown.size(), output);
+    std::fclose(output);
+    return 0;
+}
