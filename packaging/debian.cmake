@@ -72,13 +72,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TORVA_HOMEPAGE}")
 set(CPACK_DEBIAN_PANEL_PACKAGE_NAME torva5820-test)
-# Qt's Chinese translation of its own texts (the message box's button), which the panel loads
-# where this package puts it.
-if(TORVA_QT_MAJOR EQUAL 5)
-  set(CPACK_DEBIAN_PANEL_PACKAGE_DEPENDS qttranslations5-l10n)
-else()
-  set(CPACK_DEBIAN_PANEL_PACKAGE_DEPENDS qt6-translations-l10n)
-endif()
 set(CPACK_DEBIAN_PANEL_PACKAGE_RECOMMENDS "fonts-arphic-uming | fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PANEL_PACKAGE_SUGGESTS torva5820-test-simulator)
 set(CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME torva5820-test-simulator)

@@ -38,11 +38,12 @@ add_custom_target(windows_runtime ALL DEPENDS ${stripped_runtime})
 install(TARGETS torva5820-test torva5820-read RUNTIME DESTINATION . COMPONENT panel)
 install(FILES ${TORVA_WINDOWS_QT_DLLS} ${stripped_runtime} DESTINATION . COMPONENT panel)
 install(FILES ${TORVA_WINDOWS_QPA_PLUGIN} DESTINATION platforms COMPONENT panel)
-# Qt's Chinese translation of its own texts, which the program loads from here on a Chinese Windows.
-install(FILES ${TORVA_QT_TRANSLATION} DESTINATION ${TORVA_QT_TRANSLATION_FOLDER} COMPONENT panel)
 install(FILES ${notes}/README.txt DESTINATION . COMPONENT panel)
 install(FILES ${notes}/LICENSE.txt DESTINATION licenses COMPONENT panel)
 install(DIRECTORY ${qt_prefix}/licenses/ DESTINATION licenses/Qt COMPONENT panel)
+# The program carries Qt's Chinese translation of Qt's own texts: its copyright and licence.
+install(FILES /usr/share/doc/qttranslations5-l10n/copyright DESTINATION licenses/Qt
+        RENAME qttranslations-copyright.txt COMPONENT panel)
 install(FILES /usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright
         DESTINATION licenses/MinGW-w64 RENAME gcc-runtime-copyright.txt COMPONENT panel)
 install(FILES /usr/share/doc/mingw-w64-i686-dev/copyright

@@ -5,12 +5,18 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+// The resource lives in this static library: the program's link keeps it only when asked for.
+static void initialiseTranslationResource()
+{
+    Q_INIT_RESOURCE(qttranslation);
+}
+
 void LoadQtTranslation()
 {
     if (!SystemLanguageIsChinese())
         return;
-    // Without the file, Qt's texts stay in English, as they were before it was shipped.
+    initialiseTranslationResource();
     static QTranslator translation;
-    if (translation.load(QtChineseTranslationFile()))
+    if (translation.load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
         QCoreApplication::installTranslator(&translation);
 }

@@ -9,10 +9,3 @@ bool SystemLanguageIsChinese()
     const QStringList languages = QLocale::system().uiLanguages();
     return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::Chinese;
 }
-
-QString QtChineseTranslationFile()
-{
-    // Qt's translations package, which the panel's package depends on (TORVA_QT_TRANSLATION, set
-    // by the build).
-    return QStringLiteral(TORVA_QT_TRANSLATION);
-}

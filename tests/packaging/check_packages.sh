@@ -27,8 +27,8 @@ check "menu entry is valid" desktop-file-validate "$root/panel/usr/share/applica
 check "panel installs its icon" test -f "$root/panel/usr/share/icons/hicolor/scalable/apps/torva5820-test.svg"
 check "panel carries no driver" bash -c "! find '$root/panel' -name 'libZB7730*' | grep -q ."
 check "panel declares its Qt libraries" bash -c "dpkg-deb -f '$panel' Depends | grep -q libqt6widgets6"
-check "panel depends on Qt's Chinese translation" bash -c \
-  "dpkg-deb -f '$panel' Depends | grep -q qt6-translations-l10n"
+check "panel carries Qt's Chinese translation itself, needing no translations package" bash -c \
+  "! dpkg-deb -f '$panel' Depends | grep -q translations"
 check "panel does not pull in the simulator" bash -c "! dpkg-deb -f '$panel' Depends | grep -q simulator"
 check "simulator installs the driver on the library path" \
   test -f "$root/simulator/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libZB7730.so"
