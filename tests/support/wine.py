@@ -58,6 +58,11 @@ class WineSession(Session):
         self.env.update(WINEPREFIX=self.prefix, WINEARCH=arch, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                         LANG=language, LC_ALL=language)
+        # A home of the session's own: Wine links the prefix's user folders into $HOME, and its
+        # 32-bit fontconfig, which has no system caches of its kind to read, has been seen to
+        # write one into ~/.fontconfig.
+        self.env["HOME"] = os.path.join(self.prefix, "home")
+        os.mkdir(self.env["HOME"])
         # Wine takes the user's language from the locale, and writes non-ASCII file names (a
         # Chinese Start-menu entry) only under a locale that the C library has: one is made for
         # the session rather than installed on the machine.
