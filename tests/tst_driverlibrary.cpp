@@ -26,6 +26,7 @@ private slots:
 
     void loadFailuresAreReportedInFull_data();
     void loadFailuresAreReportedInFull();
+    void entryPointsAreLookedUpOneByOne_data();
     void entryPointsAreLookedUpOneByOne();
     void libraryInTheCurrentDirectoryIsNotLoaded();
     void libraryOnlyOnTheSearchPathIsLoaded();
@@ -38,21 +39,44 @@ namespace
 {
 
 // Each half of a report ends with what to do, naming the program's folder in full.
-bool endsWithWhatToDo(const std::string &report, const QString &fileName)
+QString whatToDoInChinese(const QString &fileName)
 {
-    const QString folder = QStringLiteral("\n    ") + QCoreApplication::applicationDirPath();
-    const QString chinese =
-        QStringLiteral(
-            "\n解决办法：安装板卡厂家提供的驱动程序，或者把厂家的“%1”复制到本程序的文件夹：")
-            .arg(fileName) +
-        folder;
-    const QString english =
-        QStringLiteral("\nWhat to do: install the board maker's driver, or copy "
-                       "the maker's \"%1\" into the program's folder:")
-            .arg(fileName) +
-        folder;
-    const QStringList halves = QString::fromStdString(report).split(QStringLiteral("\n\n"));
-    return halves.size() == 2 && halves[0].endsWith(chinese) && halves[1].endsWith(english);
+    return QStringLiteral("\n解决办法：安装板卡厂家提供的驱动程序，或者把厂家的“%"
+                          "1”复制到本程序的文件夹：\n    ")
+               .arg(fileName) +
+           QCoreApplication::applicationDirPath();
+}
+
+QString whatToDoInEnglish(const QString &fileName)
+{
+    return QStringLiteral("\nWhat to do: install the board maker's driver, or copy the maker's "
+                          "\"%1\" into the program's folder:\n    ")
+               .arg(fileName) +
+           QCoreApplication::applicationDirPath();
+}
+
+// The whole report of a library that did not load: Chinese, a blank line, then English.
+QString loadReport(const QString &fileName, const QStringList &lookedFor, const QString &reason)
+{
+    const QString files = QStringLiteral("\n    ") + lookedFor.join(QStringLiteral("\n    "));
+    return QStringLiteral("无法加载板卡驱动程序库“%1”。\n查找的文件：").arg(fileName) + files +
+           QStringLiteral("\n原因：") + reason + whatToDoInChinese(fileName) +
+           QStringLiteral("\n\nCannot load the board driver library \"%1\".\nLooked for:")
+               .arg(fileName) +
+           files + QStringLiteral("\nReason: ") + reason + whatToDoInEnglish(fileName);
+}
+
+// The whole report of a library that loaded from `file` without the entry point `name`.
+QString entryPointReport(const QString &fileName, const QString &file, const QString &name)
+{
+    return QStringLiteral("板卡驱动程序库“%1”中没有入口点“%2”。\n文件：").arg(fileName, name) +
+           file + QStringLiteral("\n这个文件不是本板卡的驱动程序，或者版本不对。") +
+           whatToDoInChinese(fileName) +
+           QStringLiteral("\n\nThe board driver library \"%1\" has no entry point \"%2\".\nFile: ")
+               .arg(fileName, name) +
+           file +
+           QStringLiteral("\nThis file is not the board's driver, or is of another version.") +
+           whatToDoInEnglish(fileName);
 }
 
 } // namespace
@@ -118,22 +142,34 @@ void TestDriverLibrary::conversionKeepsTheLow16BitsSignExtended()
 }
 
 // The report names the library, every file looked for in full, and the loader's own reason, in
-// Chinese first and in English below.
+// Chinese first and in English below. A driver whose own imports cannot be resolved is refused
+// when it is loaded, with the loader's reason, rather than failing at the call that needs them.
 void TestDriverLibrary::loadFailuresAreReportedInFull_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QStringList>("lookedFor");
     QTest::addColumn<QString>("reason");
     const QString here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString notFound = QStringLiteral(": cannot open shared object file: No such file or "
+                                            "directory");
     QTest::newRow("absent: beside the program, then the search path")
         << QStringLiteral("libZB7730_absent.so")
         << QStringList{here + QStringLiteral("libZB7730_absent.so"),
                        QStringLiteral("libZB7730_absent.so (library search path)")}
-        << QStringLiteral("cannot open shared object file");
+        << QStringLiteral("libZB7730_absent.so") + notFound;
     QTest::newRow("not a library: only the copy beside the program")
         << QStringLiteral("libZB7730_not_a_library.so")
         << QStringList{here + QStringLiteral("libZB7730_not_a_library.so")}
-        << QStringLiteral("file too short");
+        << here + QStringLiteral("libZB7730_not_a_library.so: file too short");
+    QTest::newRow("a library it needs is missing")
+        << QStringLiteral("libZB7730_missing_dependency.so")
+        << QStringList{here + QStringLiteral("libZB7730_missing_dependency.so")}
+        << QStringLiteral("libZB7730_dependency.so") + notFound;
+    QTest::newRow("a function it calls is nowhere")
+        << QStringLiteral("libZB7730_unresolved.so")
+        << QStringList{here + QStringLiteral("libZB7730_unresolved.so")}
+        << here +
+               QStringLiteral("libZB7730_unresolved.so: undefined symbol: ZB7730Dependency_Settle");
 }
 
 void TestDriverLibrary::loadFailuresAreReportedInFull()
@@ -144,40 +180,36 @@ void TestDriverLibrary::loadFailuresAreReportedInFull()
     board::DriverLibrary library(fileName.toStdString());
     std::string error;
     QVERIFY(!library.entryPoint("ZB7730_Open", error));
-    const QString report = QString::fromStdString(error);
-    const QString files = QStringLiteral("\n    ") + lookedFor.join(QStringLiteral("\n    "));
-    QVERIFY2(report.startsWith(QStringLiteral("无法加载板卡驱动程序库“%1”。").arg(fileName)),
-             error.c_str());
-    QVERIFY2(report.contains(QStringLiteral("查找的文件：") + files + QStringLiteral("\n原因：")),
-             error.c_str());
-    QVERIFY2(report.contains(
-                 QStringLiteral("\n\nCannot load the board driver library \"%1\".").arg(fileName)),
-             error.c_str());
-    QVERIFY2(report.contains(QStringLiteral("Looked for:") + files + QStringLiteral("\nReason: ")),
-             error.c_str());
-    QCOMPARE(report.count(reason), 2);
-    QVERIFY2(endsWithWhatToDo(error, fileName), error.c_str());
+    QCOMPARE(QString::fromStdString(error), loadReport(fileName, lookedFor, reason));
+}
+
+void TestDriverLibrary::entryPointsAreLookedUpOneByOne_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("missing");
+    QTest::newRow("no ZB7730_Close")
+        << QStringLiteral("libZB7730_without_close.so") << QByteArray("ZB7730_Close");
+    QTest::newRow("no ZB7730_AD") << QStringLiteral("libZB7730_without_ad.so")
+                                  << QByteArray("ZB7730_AD");
 }
 
 void TestDriverLibrary::entryPointsAreLookedUpOneByOne()
 {
-    // A library without ZB7730_Close still serves the other two.
-    board::DriverLibrary library("libZB7730_without_close.so");
+    // A library without one entry point still serves the other two.
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, missing);
+    board::DriverLibrary library(fileName.toStdString());
     std::string error;
-    QVERIFY(library.entryPoint("ZB7730_Open", error));
-    QVERIFY(library.entryPoint("ZB7730_AD", error));
+    for (const char *name : {"ZB7730_Open", "ZB7730_AD", "ZB7730_Close"}) {
+        if (missing != name)
+            QVERIFY2(library.entryPoint(name, error), name);
+    }
     QVERIFY(error.empty());
-    QVERIFY(!library.entryPoint("ZB7730_Close", error));
-    QVERIFY2(error.find("\"libZB7730_without_close.so\"") != std::string::npos, error.c_str());
-    QVERIFY2(error.find("\"ZB7730_Close\"") != std::string::npos, error.c_str());
+    QVERIFY(!library.entryPoint(missing.constData(), error));
     // It names the file that was loaded, in full, in both languages.
-    const std::string file =
-        (QCoreApplication::applicationDirPath() + QStringLiteral("/libZB7730_without_close.so"))
-            .toStdString();
-    QVERIFY2(error.find("入口点“ZB7730_Close”。\n文件：" + file + "\n") != std::string::npos,
-             error.c_str());
-    QVERIFY2(error.find("File: " + file + "\n") != std::string::npos, error.c_str());
-    QVERIFY2(endsWithWhatToDo(error, QStringLiteral("libZB7730_without_close.so")), error.c_str());
+    const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
+    QCOMPARE(QString::fromStdString(error),
+             entryPointReport(fileName, file, QString::fromLatin1(missing)));
 }
 
 void TestDriverLibrary::libraryInTheCurrentDirectoryIsNotLoaded()
@@ -213,9 +245,10 @@ void TestDriverLibrary::libraryOnlyOnTheSearchPathIsLoaded()
     QVERIFY2(library.entryPoint("ZB7730_Open", error), error.c_str());
     // A missing entry point names the file found there.
     QVERIFY(!library.entryPoint("ZB7730_Absent", error));
-    QVERIFY2(error.find("File: " + directory.toStdString() + '/' + name + '\n') !=
-                 std::string::npos,
-             error.c_str());
+    QCOMPARE(QString::fromStdString(error),
+             entryPointReport(QString::fromStdString(name),
+                              directory + QLatin1Char('/') + QString::fromStdString(name),
+                              QStringLiteral("ZB7730_Absent")));
 }
 
 QTEST_GUILESS_MAIN(TestDriverLibrary)

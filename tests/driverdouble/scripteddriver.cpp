@@ -109,6 +109,12 @@ void record(const char *entryPoint, std::int32_t a, std::int32_t b, std::int32_t
 
 extern "C" {
 
+#ifdef ZB7730_DOUBLE_NEEDS_DEPENDENCY
+// From another library (tests/driverdouble/dependency.cpp), called only in a conversion: a
+// loader that binds it lazily would fail in the middle of a run.
+int ZB7730Dependency_Settle(int channel);
+#endif
+
 ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Open(std::int32_t *handle, std::int32_t index)
 {
     const Script &s = currentScript();
@@ -126,6 +132,9 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_AD(std::int32_t handle, std::int32
     const Script &s = currentScript();
     if (s.adDelayMilliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(s.adDelayMilliseconds));
+#ifdef ZB7730_DOUBLE_NEEDS_DEPENDENCY
+    channel = ZB7730Dependency_Settle(channel);
+#endif
     const std::int32_t result = scriptedConversion(channel, gain);
     record("ZB7730_AD", handle, channel, gain, 3, result);
     return result;
