@@ -6,6 +6,7 @@ import time
 import unittest
 
 from tests.support.panel import BOX_CAPTIONS, Panel
+from tests.support.reports import APPLICATION_TITLE, entry_point_report, load_report
 from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
@@ -14,6 +15,8 @@ DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
 WITHOUT_CLOSE = os.environ["TORVA_DRIVER_WITHOUT_CLOSE"]
 WITHOUT_AD = os.environ["TORVA_DRIVER_WITHOUT_AD"]
 NOT_A_LIBRARY = os.environ["TORVA_DRIVER_NOT_A_LIBRARY"]
+MISSING_DEPENDENCY = os.environ["TORVA_DRIVER_MISSING_DEPENDENCY"]
+UNRESOLVED = os.environ["TORVA_DRIVER_UNRESOLVED"]
 
 
 def passes(panel):
@@ -87,14 +90,22 @@ class FaultTest(unittest.TestCase):
                     self.assert_closed_once_and_ended(panel)
 
     def test_broken_drivers_are_reported(self):
-        cases = (
-            ("not a shared library", NOT_A_LIBRARY, "libZB7730.so"),
-            ("no ZB7730_Close", WITHOUT_CLOSE, "ZB7730_Close"),
-            ("no ZB7730_AD", WITHOUT_AD, "ZB7730_AD"),
-        )
-        for name, driver, named in cases:
+        not_found = ": cannot open shared object file: No such file or directory"
+        # (driver, what the loader says of it, or the entry point it lacks)
+        cases = {
+            "not a shared library": (NOT_A_LIBRARY, "{file}: file too short"),
+            # Its own imports cannot be resolved: refused at start-up, never in the middle of a run.
+            "a library it needs is missing": (MISSING_DEPENDENCY,
+                                              "libZB7730_dependency.so" + not_found),
+            "a function it calls is nowhere": (UNRESOLVED,
+                                               "{file}: undefined symbol: ZB7730Dependency_Settle"),
+            "no ZB7730_Close": (WITHOUT_CLOSE, "ZB7730_Close"),
+            "no ZB7730_AD": (WITHOUT_AD, "ZB7730_AD"),
+        }
+        for name, (driver, detail) in cases.items():
             with self.subTest(name):
                 panel = self.start_panel(driver=driver)
+                file = os.path.join(panel.directory, "libZB7730.so")
                 if driver == WITHOUT_CLOSE:
                     # Open and AD work; the missing entry point shows when the board is closed.
                     panel.click(panel.control("push button", "开始"))
@@ -103,14 +114,28 @@ class FaultTest(unittest.TestCase):
                 elif driver == WITHOUT_AD:
                     # The board opens and the window shows; the first pass finds no ZB7730_AD.
                     panel.click(panel.control("push button", "开始"))
+                if driver in (WITHOUT_CLOSE, WITHOUT_AD):
+                    report = entry_point_report("libZB7730.so", file, detail, panel.directory)
+                else:
+                    report = load_report("libZB7730.so", [file], detail.format(file=file),
+                                         panel.directory)
                 box = panel.message_box()
-                self.assertTrue(any(named in text for text in panel.texts_in(box)),
-                                panel.texts_in(box))
+                self.assertEqual(box.name, APPLICATION_TITLE)
+                self.assertIn(report, panel.texts_in(box))
+                if driver not in (WITHOUT_CLOSE, WITHOUT_AD):
+                    # Before any window: the board was never opened.
+                    self.assertIsNone(panel.top_level("filler"))
                 panel.click(panel.buttons_in(box)[0])
                 self.assertEqual(panel.wait_exit(), 1)
-                self.assertIn(named, panel.stderr)
-                if driver == WITHOUT_AD:
-                    self.assertEqual(panel.entries(), ["ZB7730_Open"])
+                self.assertEqual(panel.stderr, report + "\n")
+                entries = panel.entries()
+                if driver == WITHOUT_CLOSE:
+                    self.assertEqual(entries[0], "ZB7730_Open")
+                    self.assertNotIn("ZB7730_Close", entries)
+                elif driver == WITHOUT_AD:
+                    self.assertEqual(entries, ["ZB7730_Open"])
+                else:
+                    self.assertEqual(entries, [], "the driver ran")
 
     def test_a_storm_of_start_and_stop_reads_nothing(self):
         panel = self.start_panel()

@@ -8,12 +8,12 @@ import unittest
 
 from tests.support.driverlog import double_reading, readout_text
 from tests.support.panel import Panel
+from tests.support.reports import APPLICATION_TITLE, load_report
 from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
 EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
-APPLICATION_TITLE = "TORVA-5820 测试软件"
 
 
 def readouts_of_pass(pass_number, gain, separator="."):
@@ -178,11 +178,18 @@ class PanelTest(unittest.TestCase):
         for cwd in (None, planted):
             with self.subTest(current_directory=cwd):
                 panel = self.start_panel(driver=None, cwd=cwd)
+                report = load_report(
+                    "libZB7730.so", [os.path.join(panel.directory, "libZB7730.so"),
+                                     "libZB7730.so (library search path)"],
+                    "libZB7730.so: cannot open shared object file: No such file or directory",
+                    panel.directory)
                 box = panel.message_box()
-                self.assertTrue(any("libZB7730.so" in text for text in panel.texts_in(box)))
+                self.assertEqual(box.name, APPLICATION_TITLE)
+                self.assertIn(report, panel.texts_in(box))
+                self.assertIsNone(panel.top_level("filler"))
                 panel.click(panel.buttons_in(box)[0])
-                self.assertNotEqual(panel.wait_exit(), 0)
-                self.assertIn("libZB7730.so", panel.stderr)
+                self.assertEqual(panel.wait_exit(), 1)
+                self.assertEqual(panel.stderr, report + "\n")
                 self.assertEqual(panel.entries(), [])
                 self.assertFalse(os.path.exists(panel.log_path))
 

@@ -14,12 +14,15 @@ import tempfile
 import unittest
 
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
+from tests.support.reports import entry_point_report, load_report
 from tests.support.waiting import wait_for
 
 READER = os.environ["TORVA_READER"]
 DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
 WITHOUT_AD = os.environ["TORVA_DRIVER_WITHOUT_AD"]
 WITHOUT_CLOSE = os.environ["TORVA_DRIVER_WITHOUT_CLOSE"]
+NOT_A_LIBRARY = os.environ["TORVA_DRIVER_NOT_A_LIBRARY"]
+MISSING_DEPENDENCY = os.environ["TORVA_DRIVER_MISSING_DEPENDENCY"]
 HEADER = ["time"] + ["ch%02d" % channel for channel in range(32)]
 # The overrun reports' English lines; the Chinese line comes before each.
 FIRST_OVERRUN = re.compile(r"^torva5820-read: a pass took (\d+) ms, longer than the (\d+) ms "
@@ -190,11 +193,28 @@ class ReaderTest(unittest.TestCase):
                 reader = self.reader("--passes", "2", "--interval", "0", driver=driver)
                 status, out, err = reader.run()
                 self.assertEqual((status, out), (1, ""))
-                self.assertTrue(err.startswith("板卡驱动程序库“libZB7730.so”中没有入口点“%s”。\n"
-                                               % missing), err)
-                self.assertIn('The board driver library "libZB7730.so" has no entry point "%s".'
-                              % missing, err)
+                self.assertEqual(err, entry_point_report(
+                    "libZB7730.so", os.path.join(reader.directory, "libZB7730.so"), missing,
+                    reader.directory) + "\n")
                 self.assertEqual(reader.entries(), [], "the board was opened")
+
+    def test_a_driver_that_cannot_be_loaded_is_reported_whole(self):
+        not_found = ": cannot open shared object file: No such file or directory"
+        cases = {"no driver": (None, "libZB7730.so" + not_found),
+                 "not a library": (NOT_A_LIBRARY, "{file}: file too short"),
+                 "a library it needs is missing": (MISSING_DEPENDENCY,
+                                                   "libZB7730_dependency.so" + not_found)}
+        for name, (driver, reason) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("--passes", "2", "--interval", "0", driver=driver)
+                status, out, err = reader.run()
+                self.assertEqual((status, out), (1, ""))
+                file = os.path.join(reader.directory, "libZB7730.so")
+                looked_for = [file] if driver else [file, "libZB7730.so (library search path)"]
+                self.assertEqual(err, load_report("libZB7730.so", looked_for,
+                                                  reason.format(file=file), reader.directory)
+                                 + "\n")
+                self.assertEqual(reader.entries(), [], "the driver ran")
 
     def test_without_a_header_only_the_lines(self):
         status, out, _ = self.reader("--no-header", "--passes", "2", "--interval", "0").run()

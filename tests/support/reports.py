@@ -1,0 +1,38 @@
+"""The driver reports as a user reads them, whole, built from the parts a test knows: the
+library's file name, the files looked for, the system's reason and the program's folder."""
+
+APPLICATION_TITLE = "TORVA-5820 测试软件"  # the caption of the program's message boxes
+
+
+def what_to_do(library, folder):
+    """How each half of every report ends, in Chinese and in English, for the program in
+    `folder`."""
+    return ("\n解决办法：安装板卡厂家提供的驱动程序，或者把厂家的“%s”复制到本程序的文件夹：\n    %s"
+            % (library, folder),
+            "\nWhat to do: install the board maker's driver, or copy the maker's \"%s\" into the "
+            "program's folder:\n    %s" % (library, folder))
+
+
+def load_report(library, looked_for, reason, folder, wrong_kind=False):
+    """The report of a library that did not load: Chinese, a blank line, English."""
+    files = "".join("\n    " + file for file in looked_for)
+    chinese = "无法加载板卡驱动程序库“%s”。\n查找的文件：%s\n原因：%s" % (library, files, reason)
+    english = ("Cannot load the board driver library \"%s\".\nLooked for:%s\nReason: %s"
+               % (library, files, reason))
+    if wrong_kind:
+        chinese += "\n这个文件不是 32 位的 Windows 驱动程序。本程序需要板卡厂家提供的 32 位驱动程序。"
+        english += ("\nThis file is not a 32-bit Windows library. The panel needs the board "
+                    "maker's 32-bit driver.")
+    chinese_ending, english_ending = what_to_do(library, folder)
+    return chinese + chinese_ending + "\n\n" + english + english_ending
+
+
+def entry_point_report(library, file, entry_point, folder):
+    """The report of a library, loaded from `file`, that lacks `entry_point`."""
+    chinese_ending, english_ending = what_to_do(library, folder)
+    return ("板卡驱动程序库“%s”中没有入口点“%s”。\n文件：%s\n这个文件不是本板卡的驱动程序，或者版本不对。"
+            % (library, entry_point, file) + chinese_ending
+            + "\n\nThe board driver library \"%s\" has no entry point \"%s\".\nFile: %s\nThis "
+            "file is not the board's driver, or is of another version." % (library, entry_point,
+                                                                            file)
+            + english_ending)
