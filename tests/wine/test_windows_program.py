@@ -19,6 +19,7 @@ import unittest
 
 from tests.support import driverlog, wine, xwindows
 from tests.support.waiting import wait_for
+from tests.support.reports import APPLICATION_TITLE, entry_point_report, load_report
 from tests.support.wine import DEADLINE, WindowsPanel, WineSession, message_boxes, windows_path
 from tests.support.xwindows import assert_client_area
 
@@ -28,6 +29,7 @@ DOUBLE = os.environ.get("TORVA_WINDOWS_DOUBLE")
 DOUBLE_WITHOUT_CLOSE = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE")
 DOUBLE_WITHOUT_AD = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_AD")
 DOUBLE_64BIT = os.environ.get("TORVA_WINDOWS_DOUBLE_64BIT")
+DOUBLE_MISSING_DEPENDENCY = os.environ.get("TORVA_WINDOWS_DOUBLE_MISSING_DEPENDENCY")
 SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
 VERSION_INFO = os.environ.get("TORVA_WINDOWS_VERSION_INFO")
 VERSION = os.environ.get("TORVA_VERSION")
@@ -117,57 +119,52 @@ class WindowsProgramTest(unittest.TestCase):
                     panel.window()
                     panel.click("Command7" if arguments["driver"] == DOUBLE_WITHOUT_CLOSE
                                 else "Command1")
+                text = panel.message_box_text()
                 panel.dismiss_message_box()
                 self.assertNotEqual(panel.wait_exit(), 0)
-                self.assertIn('"ZB7730.dll"', panel.stderr)
+                folder = windows_path(panel.folder)
                 if arguments["driver"]:
-                    self.assertIn('"%s"' % name.split()[1], panel.stderr)
+                    self.assertEqual(text, entry_point_report(
+                        "ZB7730.dll", folder + "\\ZB7730.dll", name.split()[1], folder))
                     self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
                 else:
+                    looked = [folder + "\\ZB7730.dll", "C:\\windows\\system32\\ZB7730.dll"]
+                    self.assertEqual(text, load_report("ZB7730.dll", looked,
+                                                       "Module not found. (126)", folder))
                     self.assertEqual(panel.calls(), [], "a planted copy was loaded")
+                self.assertIn(text, panel.stderr)
 
     def test_a_driver_that_cannot_be_loaded_is_reported_in_chinese_then_english(self):
         empty = os.path.join(tempfile.mkdtemp(prefix="torva-empty-"), "ZB7730.dll")
         self.addCleanup(shutil.rmtree, os.path.dirname(empty))
         open(empty, "w").close()
-        cases = {"missing": None, "damaged (an empty file)": empty, "64-bit": DOUBLE_64BIT}
-        # What Wine's Windows says of the missing module, in each language.
-        not_found = {"zh_CN.UTF-8": "找不到模块。 (126)", "en_US.UTF-8": "Module not found. (126)"}
-        for language, reason in not_found.items():
+        # A DLL that imports from one left out is refused at start-up, never mid-run.
+        cases = {"missing": None, "damaged (an empty file)": empty, "64-bit": DOUBLE_64BIT,
+                 "a DLL it imports from is missing": DOUBLE_MISSING_DEPENDENCY}
+        # What Wine's Windows says of a missing module and of a file that is no 32-bit DLL (with
+        # that file in its words), in each language.
+        reasons = {"zh_CN.UTF-8": ("找不到模块。 (126)", "{file} 的 EXE 格式无效。 (193)"),
+                   "en_US.UTF-8": ("Module not found. (126)", "Bad EXE format for {file}. (193)")}
+        self.assertEqual(geometry().application_title, APPLICATION_TITLE)
+        for language, (not_found, wrong_kind) in reasons.items():
             for name, driver in cases.items():
                 with self.subTest(language=language, driver=name):
                     panel = WindowsPanel(session(language=language), program_folder(), geometry(),
                                          driver=driver)
                     self.addCleanup(panel.stop)
                     text = panel.message_box_text()
+                    self.assertIsNone(panel.x_window(geometry().caption))
                     panel.dismiss_message_box()
                     self.assertEqual(panel.wait_exit(), 1)
-                    chinese, _, english = text.partition("\n\n")
                     beside = "Z:" + os.path.join(panel.folder, "ZB7730.dll").replace("/", "\\")
                     system = "C:\\windows\\system32\\ZB7730.dll"
                     looked = [beside] if driver else [beside, system]
-                    files = "".join("\n    " + file for file in looked)
-                    self.assertTrue(chinese.startswith(
-                        "无法加载板卡驱动程序库“ZB7730.dll”。\n查找的文件：" + files + "\n原因："),
-                        text)
-                    self.assertTrue(english.startswith(
-                        'Cannot load the board driver library "ZB7730.dll".\nLooked for:' + files
-                        + "\nReason: "), text)
-                    self.assertNotIn("%1", text)
-                    self.assertNotIn("\ufffd", text)
-                    if driver:
-                        # The system's own words for a file that is no 32-bit DLL, with the file
-                        # in them, then what the panel needs.
-                        self.assertEqual(text.count(beside), 4, text)
-                        self.assertIn("本程序需要板卡厂家提供的 32 位驱动程序。", chinese)
-                        self.assertIn("The panel needs the board maker's 32-bit driver.", english)
-                    else:
-                        self.assertIn("\n原因：" + reason, chinese)
-                        self.assertIn("\nReason: " + reason, english)
-                    chinese_ending, english_ending = what_to_do(windows_path(panel.folder))
-                    self.assertTrue(chinese.endswith(chinese_ending), text)
-                    self.assertTrue(english.endswith(english_ending), text)
+                    kind = driver in (empty, DOUBLE_64BIT)
+                    reason = wrong_kind.format(file=beside) if kind else not_found
+                    self.assertEqual(text, load_report("ZB7730.dll", looked, reason,
+                                                       windows_path(panel.folder), kind))
                     self.assertIn(text, panel.stderr)
+                    self.assertEqual(panel.calls(), [], "the driver ran")
 
     def test_a_driver_only_in_the_64bit_system32_is_named_as_out_of_sight(self):
         # As Explorer, a 64-bit program, copies it: into the real System32, which a 32-bit
