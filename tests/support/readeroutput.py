@@ -1,0 +1,96 @@
+"""torva5820-read's output as a script meets it, on Linux and under Wine: its lines as they arrive
+beside the double's log, its time stamps, and where its passes fall on the grid."""
+
+import datetime
+import os
+import re
+import statistics
+import time
+
+from tests.support.driverlog import conversions, driver_calls, passes
+
+# The time column: ISO 8601 with milliseconds, and the offset from UTC or Z.
+STAMP = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)")
+
+
+def stamp_time(text):
+    """A time column's text as an aware datetime, its format checked first."""
+    if not STAMP.fullmatch(text):
+        raise AssertionError("not a time with milliseconds and an offset: %r" % text)
+    return datetime.datetime.fromisoformat(text)
+
+
+def watch_lines(process, log_path, read_output, newline, header=True, timeout=60.0):
+    """Reads the output while `process` runs and checks, each time the double's log shows a pass
+    begun, that every line before that pass is out whole: the header, and the line of each pass
+    before it. `read_output` returns the bytes written so far. Returns those bytes once the
+    process has ended; raises AssertionError with what was seen when a line was late."""
+    end = time.monotonic() + timeout
+    while True:
+        ended = process.poll() is not None
+        # The log first: a pass logged as begun was begun after every line before it was out.
+        begun = -(-len(conversions(driver_calls(log_path))) // 32)
+        output = read_output()
+        due = 0
+        if begun:
+            due = (1 if header else 0) + begun - 1
+        lines = output.count(newline)
+        if lines < due or (output and not output.endswith(newline)):
+            raise AssertionError("pass %d had begun, but only %d lines of %d were out whole: %r"
+                                 % (begun - 1, lines, due, output[-200:]))
+        if ended:
+            return output
+        if time.monotonic() > end:
+            raise AssertionError("the reader still ran after %.0f s" % timeout)
+        time.sleep(0.002)
+
+
+def pipe_reader(pipe):
+    """A read_output for watch_lines: what has come down `pipe` so far, read without waiting."""
+    os.set_blocking(pipe.fileno(), False)
+    received = bytearray()
+
+    def read():
+        while True:
+            try:
+                chunk = os.read(pipe.fileno(), 65536)
+            except BlockingIOError:
+                break
+            if not chunk:
+                break
+            received.extend(chunk)
+        return bytes(received)
+    return read
+
+
+def file_reader(path):
+    """A read_output for watch_lines: the file at `path` as it is now."""
+    def read():
+        with open(path, "rb") as output:
+            return output.read()
+    return read
+
+
+def pass_starts(calls):
+    """When each whole pass began: its first conversion, in seconds on the double's clock."""
+    return [done[0][0] for done in passes(calls)]
+
+
+def grid_points(starts, interval):
+    """The grid point that each start falls on, the first start's being 0: each gap between
+    starts counted in whole intervals, so that a grid that slips shows as time past its points
+    rather than as a point skipped."""
+    points = [0]
+    for earlier, later in zip(starts, starts[1:]):
+        points.append(points[-1] + max(1, round((later - earlier) / interval)))
+    return points
+
+
+def grid_drift(starts, interval, points):
+    """How far the passes moved off the grid that the first laid down, in seconds: the median
+    time past its grid point of the last quarter of the starts, less that of the first quarter.
+    The medians leave out a pass started late now and then; a grid that slips a little at every
+    pass shows in full."""
+    past = [start - starts[0] - point * interval for start, point in zip(starts, points)]
+    quarter = max(1, len(past) // 4)
+    return statistics.median(past[-quarter:]) - statistics.median(past[:quarter])
