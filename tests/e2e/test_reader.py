@@ -5,7 +5,6 @@ board closed once on every way out."""
 import csv
 import datetime
 import io
-import math
 import os
 import re
 import shutil
@@ -18,7 +17,7 @@ import unittest
 import zoneinfo
 
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
-from tests.support.readeroutput import (file_reader, grid_drift, grid_points, pass_starts,
+from tests.support.readeroutput import (assert_on_grid, file_reader, grid_drift, pass_starts,
                                         pipe_reader, stamp_time, watch_lines)
 from tests.support.waiting import wait_for
 
@@ -264,21 +263,12 @@ class ReaderTest(unittest.TestCase):
                     self.assertLess(statistics.median(gaps), 0.002, gaps)
                     self.assertEqual(err, "")
                     continue
-                points = grid_points(starts, interval)
-                # On the double's clock and in the time column alike.
-                self.assertLess(abs(grid_drift(starts, interval, points)), 0.001, starts)
-                self.assertLess(abs(grid_drift(stamps, interval, points)), 0.002, stamps)
-                # Each pass starts on the first grid point after the line before it was written
-                # (where that line ended too near a point to tell, the pair is left out).
-                for end, point, next_point in zip(ends, points, points[1:]):
-                    past = (end - starts[0]) / interval
-                    if math.ceil(past) - past > 0.1:
-                        self.assertEqual(next_point, math.floor(past) + 1, (points, past))
-                # The points skipped are those the report counts.
                 total = TOTAL_OVERRUN.search(err)
-                self.assertEqual(int(total.group(1)) if total else 0, points[-1] - len(points) + 1,
-                                 err)
                 self.assertEqual(bool(total), name == "overrunning", err)
+                points = assert_on_grid(self, starts, ends, interval,
+                                        int(total.group(1)) if total else 0)
+                # The time column keeps to the same grid.
+                self.assertLess(abs(grid_drift(stamps, interval, points)), 0.002, stamps)
 
     def test_each_line_is_out_whole_before_the_next_pass_begins(self):
         # Short lines and a few passes: a line kept in a buffer would wait there for many more.

@@ -2,6 +2,7 @@
 beside the double's log, its time stamps, and where its passes fall on the grid."""
 
 import datetime
+import math
 import os
 import re
 import statistics
@@ -94,3 +95,20 @@ def grid_drift(starts, interval, points):
     past = [start - starts[0] - point * interval for start, point in zip(starts, points)]
     quarter = max(1, len(past) // 4)
     return statistics.median(past[-quarter:]) - statistics.median(past[:quarter])
+
+
+def assert_on_grid(test, starts, ends, interval, reported_skipped):
+    """Checks on `test` that passes begun at `starts` and ended at `ends` (seconds on one clock)
+    kept to the grid of `interval` seconds that the first laid down: no drift over the run; each
+    pass on the first grid point after the one before it ended, so that none is made up and no
+    more are skipped than it ran over; and the points skipped as many as the reader reported.
+    Returns the grid points."""
+    points = grid_points(starts, interval)
+    test.assertLess(abs(grid_drift(starts, interval, points)), 0.001, starts)
+    # Where a pass ended too near a grid point to tell which comes next, the pair is left out.
+    for end, next_point in zip(ends, points[1:]):
+        past = (end - starts[0]) / interval
+        if math.ceil(past) - past > 0.1:
+            test.assertEqual(next_point, math.floor(past) + 1, (points, past))
+    test.assertEqual(reported_skipped, points[-1] - len(points) + 1, points)
+    return points
