@@ -77,21 +77,19 @@ def pass_starts(calls):
     return [done[0][0] for done in passes(calls)]
 
 
-def grid_points(starts, interval):
-    """The grid point that each start falls on, the first start's being 0: each gap between
-    starts counted in whole intervals, so that a grid that slips shows as time past its points
-    rather than as a point skipped."""
-    points = [0]
-    for earlier, later in zip(starts, starts[1:]):
-        points.append(points[-1] + max(1, round((later - earlier) / interval)))
-    return points
+def grid_points(starts, interval, early=0.002):
+    """The grid point that each start falls on, the first start's being 0: the last point at or
+    before it. A pass woken late keeps its point; one that starts up to `early` seconds before
+    its point (a wait rounded to whole milliseconds) does too."""
+    return [math.floor((start - starts[0] + early) / interval) for start in starts]
 
 
 def grid_drift(starts, interval, points):
     """How far the passes moved off the grid that the first laid down, in seconds: the median
     time past its grid point of the last quarter of the starts, less that of the first quarter.
-    The medians leave out a pass started late now and then; a grid that slips a little at every
-    pass shows in full."""
+    The medians leave out a pass woken late now and then; a grid that slips a little at every
+    pass shows in full, until it has slipped by a whole interval, when its points no longer
+    match the ones the reader skipped (assert_on_grid)."""
     past = [start - starts[0] - point * interval for start, point in zip(starts, points)]
     quarter = max(1, len(past) // 4)
     return statistics.median(past[-quarter:]) - statistics.median(past[:quarter])
@@ -101,8 +99,8 @@ def assert_on_grid(test, starts, ends, interval, reported_skipped):
     """Checks on `test` that passes begun at `starts` and ended at `ends` (seconds on one clock)
     kept to the grid of `interval` seconds that the first laid down: no drift over the run; each
     pass on the first grid point after the one before it ended, so that none is made up and no
-    more are skipped than it ran over; and the points skipped as many as the reader reported.
-    Returns the grid points."""
+    more are skipped than it ran over; and the points skipped as many as the reader reported,
+    so that none was made up or skipped unsaid. Returns the grid points."""
     points = grid_points(starts, interval)
     test.assertLess(abs(grid_drift(starts, interval, points)), 0.001, starts)
     # Where a pass ended too near a grid point to tell which comes next, the pair is left out.

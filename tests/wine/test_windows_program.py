@@ -398,9 +398,11 @@ class ReaderTest(unittest.TestCase):
                 passes = driverlog.passes(driverlog.driver_calls(log))
                 self.assertEqual(len(passes), int(arguments[1]))
                 self.assertEqual(len(done.stdout.splitlines()), len(passes) + 1)
-                total = re.search(r"^torva5820-read: (\d+) grid points? skipped in all", done.stderr,
-                                  re.M)
-                self.assertEqual(bool(total), name == "overrunning", done.stderr)
+                total = re.search(r"^torva5820-read: (\d+) grid points? skipped in all",
+                                  done.stderr, re.M)
+                # A pass now and then that a busy machine holds up is reported as any other.
+                if name == "overrunning":
+                    self.assertIsNotNone(total, done.stderr)
                 readeroutput.assert_on_grid(self, [calls[0][0] for calls in passes],
                                             [calls[-1][0] for calls in passes], interval,
                                             int(total.group(1)) if total else 0)
