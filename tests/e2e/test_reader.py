@@ -17,8 +17,8 @@ import unittest
 import zoneinfo
 
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
-from tests.support.readeroutput import (assert_on_grid, file_reader, grid_drift, pass_starts,
-                                        pipe_reader, stamp_time, watch_lines)
+from tests.support.readeroutput import (assert_on_grid, file_reader, grid_drift, grid_points,
+                                        pass_starts, pipe_reader, stamp_time, watch_lines)
 from tests.support.waiting import wait_for
 
 READER = os.environ["TORVA_READER"]
@@ -41,9 +41,9 @@ ZONES = ("Asia/Shanghai", "America/New_York", "UTC", "Asia/Kolkata", "America/St
 
 def skipped_between(calls, interval):
     """Grid points skipped between the passes in the double's log: passes start on the grid, so
-    the gap from one pass's first conversion to the next one's is a whole number of intervals."""
-    starts = [conversions[0][0] for conversions in passes(calls)]
-    return [round((later - earlier) / interval) - 1 for earlier, later in zip(starts, starts[1:])]
+    each one's point tells how many the reader passed over before it."""
+    points = grid_points(pass_starts(calls), interval)
+    return [later - earlier - 1 for earlier, later in zip(points, points[1:])]
 
 
 class Reader:

@@ -77,36 +77,46 @@ def pass_starts(calls):
     return [done[0][0] for done in passes(calls)]
 
 
+def grid_origin(starts, interval):
+    """Where the grid's point 0 lies: where most passes start on a point. The first pass alone
+    would do but for a busy machine, which may hold its first conversion up."""
+    offsets = [(start - starts[0] + interval / 2) % interval - interval / 2 for start in starts]
+    return starts[0] + statistics.median(offsets)
+
+
 def grid_points(starts, interval, early=0.002):
-    """The grid point that each start falls on, the first start's being 0: the last point at or
-    before it. A pass woken late keeps its point; one that starts up to `early` seconds before
-    its point (a wait rounded to whole milliseconds) does too."""
-    return [math.floor((start - starts[0] + early) / interval) for start in starts]
+    """The grid point that each start falls on: the last point at or before it. A pass woken
+    late keeps its point; one that starts up to `early` seconds before its point (a wait rounded
+    to whole milliseconds) does too."""
+    origin = grid_origin(starts, interval)
+    return [math.floor((start - origin + early) / interval) for start in starts]
 
 
 def grid_drift(starts, interval, points):
-    """How far the passes moved off the grid that the first laid down, in seconds: the median
+    """How far the passes moved off their grid over the run, in seconds: the median
     time past its grid point of the last quarter of the starts, less that of the first quarter.
     The medians leave out a pass woken late now and then; a grid that slips a little at every
     pass shows in full, until it has slipped by a whole interval, when its points no longer
     match the ones the reader skipped (assert_on_grid)."""
-    past = [start - starts[0] - point * interval for start, point in zip(starts, points)]
+    origin = grid_origin(starts, interval)
+    past = [start - origin - point * interval for start, point in zip(starts, points)]
     quarter = max(1, len(past) // 4)
     return statistics.median(past[-quarter:]) - statistics.median(past[:quarter])
 
 
 def assert_on_grid(test, starts, ends, interval, reported_skipped):
     """Checks on `test` that passes begun at `starts` and ended at `ends` (seconds on one clock)
-    kept to the grid of `interval` seconds that the first laid down: no drift over the run; each
+    kept to one grid of `interval` seconds from the first: no drift over the run; each
     pass on the first grid point after the one before it ended, so that none is made up and no
     more are skipped than it ran over; and the points skipped as many as the reader reported,
     so that none was made up or skipped unsaid. Returns the grid points."""
     points = grid_points(starts, interval)
     test.assertLess(abs(grid_drift(starts, interval, points)), 0.001, starts)
     # Where a pass ended too near a grid point to tell which comes next, the pair is left out.
+    origin = grid_origin(starts, interval)
     for end, next_point in zip(ends, points[1:]):
-        past = (end - starts[0]) / interval
+        past = (end - origin) / interval
         if math.ceil(past) - past > 0.1:
             test.assertEqual(next_point, math.floor(past) + 1, (points, past))
-    test.assertEqual(reported_skipped, points[-1] - len(points) + 1, points)
+    test.assertEqual(reported_skipped, points[-1] - points[0] - len(points) + 1, points)
     return points

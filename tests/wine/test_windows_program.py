@@ -341,9 +341,8 @@ class ReaderTest(unittest.TestCase):
         total = re.match(r"torva5820-read: (\d+) grid points? skipped in all: the longest pass "
                          r"took \d+ ms", report[3])
         self.assertIsNotNone(total, report[3])
-        starts = [calls[0][0] for calls in conversions]
-        skipped = sum(round((later - earlier) / 0.020) - 1
-                      for earlier, later in zip(starts, starts[1:]))
+        points = readeroutput.grid_points([calls[0][0] for calls in conversions], 0.020)
+        skipped = points[-1] - points[0] - len(points) + 1
         self.assertEqual(int(total.group(1)), skipped)
 
     def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
