@@ -461,6 +461,21 @@ class ReaderTest(unittest.TestCase):
                     self.assertTrue(out.endswith(b"\r\n"), out[-100:])
                     self.assert_closed_once_last(log)
 
+    def test_a_closed_output_closes_the_board_once(self):
+        # As `torva5820-read.exe -n 0 | head -n 2`: the output closed after two lines.
+        for passes_asked, expected in (("0", 0), ("1000", 128 + signal.SIGPIPE)):
+            with self.subTest(passes=passes_asked):
+                command, env, log = self.reader("-n", passes_asked, "-i", "20", "-c", "0")
+                process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                           stderr=subprocess.DEVNULL)
+                self.addCleanup(process.kill)
+                lines = [process.stdout.readline() for _ in range(2)]
+                process.stdout.close()
+                self.assertEqual(process.wait(DEADLINE), expected)
+                self.assertEqual(lines[0], b"time,ch00\r\n")
+                self.assertRegex(lines[1], rb"^\d{4}-.*,\d+(\.\d+)?\r\n$")
+                self.assert_closed_once_last(log)
+
     def test_a_second_console_event_while_the_board_closes_changes_nothing(self):
         # The board takes a second to close, and the second event comes meanwhile.
         cases = (("Ctrl+Break, then Ctrl+C", 1, 0, 128 + 21),
