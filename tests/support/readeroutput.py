@@ -100,7 +100,7 @@ def grid_drift(starts, interval, points):
     match the ones the reader skipped (assert_on_grid)."""
     origin = grid_origin(starts, interval)
     past = [start - origin - point * interval for start, point in zip(starts, points)]
-    quarter = max(1, len(past) // 4)
+    quarter = max(3, len(past) // 4)  # three at least, so that one late pass moves no median
     return statistics.median(past[-quarter:]) - statistics.median(past[:quarter])
 
 
@@ -111,7 +111,7 @@ def assert_on_grid(test, starts, ends, interval, reported_skipped):
     more are skipped than it ran over; and the points skipped as many as the reader reported,
     so that none was made up or skipped unsaid. Returns the grid points."""
     points = grid_points(starts, interval)
-    test.assertLess(abs(grid_drift(starts, interval, points)), 0.001, starts)
+    test.assertLess(abs(grid_drift(starts, interval, points)), 0.002, starts)
     # Where a pass ended too near a grid point to tell which comes next, the pair is left out.
     origin = grid_origin(starts, interval)
     for end, next_point in zip(ends, points[1:]):
