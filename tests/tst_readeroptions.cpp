@@ -34,12 +34,14 @@ private slots:
 namespace
 {
 
+// The arguments of a command line split at its blanks; '' stands for an empty argument, as a
+// shell passes "" or an unset variable in quotes.
 std::vector<std::string> words(const char *line)
 {
     const QStringList parts = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     std::vector<std::string> result;
     for (const QString &part : parts)
-        result.push_back(part.toStdString());
+        result.push_back(part == QLatin1String("''") ? std::string() : part.toStdString());
     return result;
 }
 
@@ -155,6 +157,8 @@ void TestReaderOptions::refused_data()
     QTest::newRow("unknown short option") << words("-x") << "unknown option \"-x\"";
     QTest::newRow("unknown short option run in") << words("-hx") << "unknown option \"-x\"";
     QTest::newRow("a letter outside ASCII") << words("-é") << "unknown option \"-é\"";
+    QTest::newRow("an empty argument") << words("-n 1 ''") << "unexpected argument \"\"";
+    QTest::newRow("-- given a value") << words("--=1") << "unknown option \"--\"";
     QTest::newRow("a bare word") << words("8") << "unexpected argument \"8\"";
     QTest::newRow("a lone dash") << words("-") << "unexpected argument \"-\"";
     QTest::newRow("an option after --") << words("-n 2 -- -n 3") << "unexpected argument \"-n\"";
@@ -167,12 +171,17 @@ void TestReaderOptions::refused_data()
     QTest::newRow("gain 16") << words("--gain 16") << "1, 2, 4 or 8";
     QTest::newRow("gain as a code") << words("--gain=") << "1, 2, 4 or 8";
     QTest::newRow("-g attached") << words("-gx") << "-g takes 1, 2, 4 or 8, not \"x\"";
+    QTest::newRow("gain 2 with a blank") << words("--gain=2\t") << "1, 2, 4 or 8, not \"2\t\"";
+    QTest::newRow("gain 1.0") << words("-g 1.0") << "1, 2, 4 or 8, not \"1.0\"";
     QTest::newRow("negative passes") << words("--passes -1") << "from 0 up";
     QTest::newRow("signed passes") << words("--passes +3") << "from 0 up";
     QTest::newRow("non-numeric passes") << words("--passes three") << "from 0 up";
     QTest::newRow("fractional interval") << words("--interval 0.5") << "from 0 up";
     QTest::newRow("negative interval") << words("--interval=-100") << "from 0 up";
     QTest::newRow("-n negative") << words("-n -1") << "-n takes a whole number from 0 up";
+    QTest::newRow("a count with a blank") << words("-n 3\t") << "from 0 up, not \"3\t\"";
+    QTest::newRow("an interval with its unit") << words("-i 10ms") << "from 0 up, not \"10ms\"";
+    QTest::newRow("an interval in seconds") << words("-i 1e3") << "from 0 up, not \"1e3\"";
     // A number past its option's range says how large it may be.
     QTest::newRow("overflowing passes")
         << words("--passes 9223372036854775808")
@@ -183,6 +192,23 @@ void TestReaderOptions::refused_data()
         << words("-i 1000000000001") << "-i takes at most 1000000000000, not \"1000000000001\"";
     QTest::newRow("a value for a switch") << words("--no-header=1") << "takes no value";
     QTest::newRow("a value for --utc") << words("--utc=yes") << "takes no value";
+    // Empty values, attached or apart, are refused as any other value is.
+    QTest::newRow("an empty gain") << words("--gain ''") << "--gain takes 1, 2, 4 or 8, not \"\"";
+    QTest::newRow("an empty gain, short") << words("-g ''") << "-g takes 1, 2, 4 or 8, not \"\"";
+    QTest::newRow("an empty count")
+        << words("--passes ''") << "--passes takes a whole number from 0 up, not \"\"";
+    QTest::newRow("an empty count, attached")
+        << words("--passes=") << "--passes takes a whole number from 0 up, not \"\"";
+    QTest::newRow("an empty interval")
+        << words("-i ''") << "-i takes a whole number from 0 up, not \"\"";
+    QTest::newRow("an empty interval, attached")
+        << words("--interval=") << "--interval takes a whole number from 0 up, not \"\"";
+    QTest::newRow("an empty channel list")
+        << words("-c ''") << "-c needs at least one channel, such as 0-7,12,31";
+    QTest::newRow("an empty value for a switch") << words("--header=") << "--header takes no value";
+    QTest::newRow("an empty value for --help") << words("--help=") << "--help takes no value";
+    QTest::newRow("an empty value for --version")
+        << words("--version=") << "--version takes no value";
     // Each option once, whichever form it was given in.
     QTest::newRow("gain twice") << words("--gain 2 --gain 4")
                                 << "\"--gain 4\" repeats \"--gain 2\"";

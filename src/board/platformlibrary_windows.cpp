@@ -1,4 +1,5 @@
 #include "platformlibrary_windows.h"
+#include "wideutf8_windows.h"
 
 #include <windows.h>
 
@@ -17,16 +18,6 @@ std::wstring wide(const std::string &text)
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
     std::wstring result(size_t(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length);
-    return result;
-}
-
-std::string utf8(const std::wstring &text)
-{
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string result(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr,
-                        nullptr);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "stoprequests.h"
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <sys/select.h>
@@ -42,18 +43,20 @@ void watchStopRequests()
 
 bool waitUntil(std::chrono::steady_clock::time_point deadline)
 {
-    while (!requested) {
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero())
-            return true;
+    for (;;) {
+        const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                                   std::chrono::steady_clock::duration::zero());
         const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left);
         timespec timeout{static_cast<std::time_t>(nanoseconds.count() / 1000000000),
                          static_cast<long>(nanoseconds.count() % 1000000000)};
         // The stop signals are let through only inside pselect, so none is lost between the
-        // check above and the wait.
+        // check below and the wait; a deadline already past still takes one that is pending.
         pselect(0, nullptr, nullptr, nullptr, &timeout, &waitingMask);
+        if (requested)
+            return false;
+        if (left == std::chrono::steady_clock::duration::zero())
+            return true;
     }
-    return false;
 }
 
 int stopRequest()

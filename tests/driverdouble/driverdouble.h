@@ -1,12 +1,14 @@
 #pragma once
 // Control interface of the scripted driver double, for tests that load it in-process. The double
 // also takes its script from the environment, for tests that run the real program:
-//   ZB7730_DOUBLE_OPEN_RESULT   result of ZB7730_Open (default 1; decimal, or 0x hex)
-//   ZB7730_DOUBLE_HANDLE        handle that ZB7730_Open writes (default 0x2A5820)
-//   ZB7730_DOUBLE_AD_RESULT     fixed result of every ZB7730_AD (default: see below)
-//   ZB7730_DOUBLE_AD_DELAY_MS   time each ZB7730_AD takes (default 0)
-//   ZB7730_DOUBLE_LOG           file that gets one line per call, written as the call returns:
-//                               "<monotonic ns> <entry point> <arguments...> -> <result>"
+//   ZB7730_DOUBLE_OPEN_RESULT    result of ZB7730_Open (default 1; decimal, or 0x hex)
+//   ZB7730_DOUBLE_HANDLE         handle that ZB7730_Open writes (default 0x2A5820)
+//   ZB7730_DOUBLE_AD_RESULT      fixed result of every ZB7730_AD (default: see below)
+//   ZB7730_DOUBLE_AD_DELAY_MS    time each ZB7730_AD takes (default 0)
+//   ZB7730_DOUBLE_CLOSE_DELAY_MS time ZB7730_Close takes (default 0)
+//   ZB7730_DOUBLE_CLOSING        file that ZB7730_Close creates as it begins, before that time
+//   ZB7730_DOUBLE_LOG            file that gets one line per call, written as the call returns:
+//                                "<monotonic ns> <entry point> <arguments...> -> <result>"
 // By default ZB7730_AD returns 0x7ABCF000 | (channel * 100 + gain * 10 + pass % 10), pass being
 // the number of whole passes of 32 conversions before this call: every bit above the 12 that
 // carry the reading set, in the 16-bit code and beyond it, as a real driver may leave them, and a

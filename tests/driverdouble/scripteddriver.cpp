@@ -21,7 +21,9 @@ struct Script {
     bool fixedAD = false;
     std::int32_t adResult = 0;
     long adDelayMilliseconds = 0;
+    long closeDelayMilliseconds = 0;
     std::string logPath;
+    std::string closingPath;
     std::vector<std::int32_t> adResults;
 };
 
@@ -53,8 +55,11 @@ void readScript()
     script.fixedAD = std::getenv("ZB7730_DOUBLE_AD_RESULT") != nullptr;
     script.adResult = numberFromEnvironment("ZB7730_DOUBLE_AD_RESULT", 0);
     script.adDelayMilliseconds = numberFromEnvironment("ZB7730_DOUBLE_AD_DELAY_MS", 0);
+    script.closeDelayMilliseconds = numberFromEnvironment("ZB7730_DOUBLE_CLOSE_DELAY_MS", 0);
     if (const char *log = std::getenv("ZB7730_DOUBLE_LOG"))
         script.logPath = log;
+    if (const char *closing = std::getenv("ZB7730_DOUBLE_CLOSING"))
+        script.closingPath = closing;
     scriptRead = true;
 }
 
@@ -144,7 +149,13 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_AD(std::int32_t handle, std::int32
 #ifndef ZB7730_DOUBLE_WITHOUT_CLOSE
 ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Close(std::int32_t handle)
 {
-    currentScript();
+    const Script &s = currentScript();
+    // A test that must act while the board is being closed waits for this file.
+    if (!s.closingPath.empty())
+        if (std::FILE *closing = std::fopen(s.closingPath.c_str(), "w"))
+            std::fclose(closing);
+    if (s.closeDelayMilliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.closeDelayMilliseconds));
     record("ZB7730_Close", handle, 0, 0, 1, -1);
     return -1;
 }

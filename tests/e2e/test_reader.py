@@ -9,11 +9,16 @@ import os
 import re
 import shutil
 import signal
+import statistics
 import subprocess
 import tempfile
+import time
 import unittest
+import zoneinfo
 
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
+from tests.support.readeroutput import (assert_on_grid, file_reader, grid_drift, grid_points,
+                                        pass_starts, pipe_reader, stamp_time, watch_lines)
 from tests.support.reports import entry_point_report, load_report
 from tests.support.waiting import wait_for
 
@@ -33,11 +38,15 @@ TOTAL_OVERRUN = re.compile(r"^torva5820-read: (\d+) grid points? skipped in all:
                            r"every grid point, give an --interval above \2 ms\.$", re.M)
 
 
+# Zones east and west of UTC, UTC itself, and zones half an hour off the hour on either side.
+ZONES = ("Asia/Shanghai", "America/New_York", "UTC", "Asia/Kolkata", "America/St_Johns")
+
+
 def skipped_between(calls, interval):
     """Grid points skipped between the passes in the double's log: passes start on the grid, so
-    the gap from one pass's first conversion to the next one's is a whole number of intervals."""
-    starts = [conversions[0][0] for conversions in passes(calls)]
-    return [round((later - earlier) / interval) - 1 for earlier, later in zip(starts, starts[1:])]
+    each one's point tells how many the reader passed over before it."""
+    points = grid_points(pass_starts(calls), interval)
+    return [later - earlier - 1 for earlier, later in zip(points, points[1:])]
 
 
 class Reader:
@@ -55,10 +64,15 @@ class Reader:
             self.env["ZB7730_DOUBLE_" + name] = str(value)
         self.command = [executable, *arguments]
 
-    def run(self):
-        done = subprocess.run(self.command, env=self.env, capture_output=True, text=True,
+    def run(self, text=True):
+        done = subprocess.run(self.command, env=self.env, capture_output=True, text=text,
                               timeout=60)
         return done.returncode, done.stdout, done.stderr
+
+    def start_into(self, stdout, stderr=subprocess.PIPE):
+        """Starts the reader with its output going to `stdout`, as bytes."""
+        self.process = subprocess.Popen(self.command, env=self.env, stdout=stdout, stderr=stderr)
+        return self.process
 
     def start(self):
         self.process = subprocess.Popen(self.command, env=self.env, stdout=subprocess.PIPE,
@@ -216,6 +230,99 @@ class ReaderTest(unittest.TestCase):
                                  + "\n")
                 self.assertEqual(reader.entries(), [], "the driver ran")
 
+    def test_the_time_column_is_local_time_with_its_offset_in_each_zone(self):
+        for zone in ZONES:
+            with self.subTest(zone=zone):
+                reader = self.reader("-n", "3", "-i", "10", "-c", "0")
+                reader.env["TZ"] = zone
+                now = datetime.datetime.now(datetime.timezone.utc)
+                before = now.replace(microsecond=now.microsecond // 1000 * 1000)
+                status, out, err = reader.run()
+                after = datetime.datetime.now(datetime.timezone.utc)
+                self.assertEqual((status, err), (0, ""))
+                times = [row[0] for row in csv.reader(io.StringIO(out))][1:]
+                self.assertEqual(len(times), 3)
+                for text in times:
+                    stamp = stamp_time(text)
+                    # The moment itself, in whatever zone it is written.
+                    self.assertTrue(before <= stamp <= after, (before, text, after))
+                    # Written in the zone's own time and offset at that moment; Z for UTC.
+                    offset = stamp.astimezone(zoneinfo.ZoneInfo(zone)).utcoffset()
+                    self.assertEqual(stamp.utcoffset(), offset, text)
+                    self.assertEqual(text.endswith("Z"), not offset, text)
+
+    def test_passes_keep_to_a_steady_grid_without_drift(self):
+        cases = {
+            # 200 passes at 10 ms: a grid that slipped a little at every pass would show it.
+            "keeping up": (["-n", "200", "-i", "10", "-c", "0"], {}, 0.010),
+            # Each pass takes some 66 ms against 40: the next starts on the grid point after it,
+            # and the points in between are skipped, not made up.
+            "overrunning": (["-n", "10", "-i", "40", "-c", "0"], {"AD_DELAY_MS": 2}, 0.040),
+            # Each pass as soon as the one before has ended.
+            "no interval": (["-n", "50", "-i", "0", "-c", "0"], {}, 0),
+        }
+        for name, (arguments, script, interval) in cases.items():
+            with self.subTest(name):
+                reader = self.reader(*arguments, script=script)
+                realtime_less_monotonic = time.time() - time.monotonic()
+                status, out, err = reader.run()
+                self.assertEqual(status, 0, err)
+                done = passes(driver_calls(reader.log_path))
+                starts = pass_starts(driver_calls(reader.log_path))
+                ends = [conversions[-1][0] for conversions in done]
+                stamps = [stamp_time(row[0]).timestamp()
+                          for row in list(csv.reader(io.StringIO(out)))[1:]]
+                self.assertEqual((len(stamps), len(starts)), (int(arguments[1]),) * 2)
+                # Each line's time is its pass's start, before its first conversion returned.
+                delay = script.get("AD_DELAY_MS", 0) / 1000
+                lags = [start + realtime_less_monotonic - stamp
+                        for start, stamp in zip(starts, stamps)]
+                self.assertTrue(-0.001 < statistics.median(lags) < delay + 0.004, lags)
+                if not interval:
+                    gaps = [later - end for end, later in zip(ends, starts[1:])]
+                    self.assertLess(statistics.median(gaps), 0.002, gaps)
+                    self.assertEqual(err, "")
+                    continue
+                total = TOTAL_OVERRUN.search(err)
+                # A pass now and then that a busy machine holds up is reported as any other.
+                if name == "overrunning":
+                    self.assertIsNotNone(total, err)
+                points = assert_on_grid(self, starts, ends, interval,
+                                        int(total.group(1)) if total else 0)
+                # The time column keeps to the same grid.
+                self.assertLess(abs(grid_drift(stamps, interval, points)), 0.002, stamps)
+
+    def test_each_line_is_out_whole_before_the_next_pass_begins(self):
+        # Short lines and a few passes: a line kept in a buffer would wait there for many more.
+        for into in ("a pipe", "a file"):
+            with self.subTest(into=into):
+                reader = self.reader("-n", "6", "-i", "100", "-c", "0")
+                if into == "a pipe":
+                    process = reader.start_into(subprocess.PIPE, subprocess.DEVNULL)
+                    read = pipe_reader(process.stdout)
+                else:
+                    path = os.path.join(reader.directory, "readings.csv")
+                    with open(path, "wb") as output:
+                        process = reader.start_into(output, subprocess.DEVNULL)
+                    read = file_reader(path)
+                out = watch_lines(process, reader.log_path, read, b"\n")
+                self.assertEqual(process.wait(), 0)
+                self.assertEqual(out.count(b"\n"), 7)
+
+    def test_lines_end_in_a_line_feed_alone(self):
+        cases = {"the readings and the overrun report": (["-n", "3", "-i", "1", "-c", "0-1"],
+                                                        {"AD_DELAY_MS": 1}),
+                 "the usage": (["--help"], {}), "a usage error": (["-g", "3"], {}),
+                 "no board": ([], {"OPEN_RESULT": "0"})}
+        for name, (arguments, script) in cases.items():
+            with self.subTest(name):
+                _, out, err = self.reader(*arguments, script=script).run(text=False)
+                self.assertTrue(out or err)
+                for stream in (out, err):
+                    if stream:
+                        self.assertTrue(stream.endswith(b"\n"), stream)
+                        self.assertNotIn(b"\r", stream)
+
     def test_without_a_header_only_the_lines(self):
         status, out, _ = self.reader("--no-header", "--passes", "2", "--interval", "0").run()
         self.assertEqual(status, 0)
@@ -232,6 +339,9 @@ class ReaderTest(unittest.TestCase):
             "an argument after --": (["-n", "1", "--", "-n", "2"], {}, 64),
             "a count too large": (["-i", "1000000000001"], {}, 64),
             "no channels": (["--channels="], {}, 64),
+            "an empty count": (["--passes", ""], {}, 64),
+            "an empty gain": (["-g", ""], {}, 64),
+            "an empty argument": ([""], {}, 64),
             "channel 32": (["-c", "0,32"], {}, 64),
             "a range backwards": (["-c", "7-3"], {}, 64),
             "a channel twice": (["-c", "0-7,7"], {}, 64),
@@ -287,14 +397,23 @@ class ReaderTest(unittest.TestCase):
 
     def test_a_signal_mid_run_closes_the_board_once(self):
         # Until interrupted, a signal is how the run ends: status 0. Before the passes asked for
-        # are written, it is 128 + the signal's number.
-        for passes_asked, sent, expected in (("0", signal.SIGINT, 0), ("0", signal.SIGHUP, 0),
-                                             ("1000", signal.SIGTERM, 128 + signal.SIGTERM)):
-            with self.subTest(passes=passes_asked, signal=sent.name):
-                reader = self.reader("--passes", passes_asked, "--interval", "20")
+        # are written, it is 128 + the signal's number. A signal while the reader waits out a
+        # long interval ends the run at once.
+        cases = [(passes_asked, interval, sent, expected, 3)
+                 for sent in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+                 for passes_asked, interval, expected in (("0", "20", 0),
+                                                          ("1000", "20", 128 + sent))]
+        cases += [("0", "600000", signal.SIGINT, 0, 1),
+                  ("1000", "600000", signal.SIGTERM, 128 + signal.SIGTERM, 1),
+                  # With no interval there is no wait between passes: a signal still ends it.
+                  ("0", "0", signal.SIGINT, 0, 3),
+                  ("1000000", "0", signal.SIGTERM, 128 + signal.SIGTERM, 3)]
+        for passes_asked, interval, sent, expected, passes_before in cases:
+            with self.subTest(passes=passes_asked, interval=interval, signal=sent.name):
+                reader = self.reader("--passes", passes_asked, "--interval", interval)
                 process = reader.start()
-                wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= 3,
-                         what="three passes")
+                wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= passes_before,
+                         what="%d passes" % passes_before)
                 process.send_signal(sent)
                 out, err = process.communicate(timeout=30)
                 self.assertEqual(process.returncode, expected, err)
@@ -302,6 +421,57 @@ class ReaderTest(unittest.TestCase):
                 self.assertEqual(lines[0].rstrip("\n").split(","), HEADER)
                 for line in lines[1:]:
                     self.assertTrue(line.endswith("\n") and line.count(",") == 32, line)
+                self.assertEqual(len(lines) - 1, len(passes(driver_calls(reader.log_path))))
+                self.assert_closed_once_last(reader)
+
+    def test_a_second_signal_while_the_board_closes_changes_nothing(self):
+        # The board takes a second to close, and the second signal comes meanwhile: the run ends
+        # as the first signal said, the board closed once.
+        cases = ((("1000", signal.SIGTERM, signal.SIGINT, 128 + signal.SIGTERM)),
+                 (("1000", signal.SIGINT, signal.SIGINT, 128 + signal.SIGINT)),
+                 (("1000", signal.SIGHUP, signal.SIGTERM, 128 + signal.SIGHUP)),
+                 (("0", signal.SIGINT, signal.SIGTERM, 0)))
+        for passes_asked, first, second, expected in cases:
+            with self.subTest(passes=passes_asked, first=first.name, second=second.name):
+                reader = self.reader("-n", passes_asked, "-i", "20", "-c", "0",
+                                     script={"CLOSE_DELAY_MS": 1000})
+                closing = os.path.join(reader.directory, "closing")
+                reader.env["ZB7730_DOUBLE_CLOSING"] = closing
+                process = reader.start()
+                wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= 2,
+                         what="two passes")
+                process.send_signal(first)
+                wait_for(lambda: os.path.exists(closing), what="the board being closed")
+                process.send_signal(second)
+                self.assertNotIn("ZB7730_Close", reader.entries(), "the board closed too soon")
+                out, err = process.communicate(timeout=30)
+                self.assertEqual(process.returncode, expected, err)
+                lines = out.splitlines()
+                self.assertEqual(lines[0], "time,ch00")
+                self.assertEqual(len(lines) - 1, len(passes(driver_calls(reader.log_path))))
+                self.assertTrue(all(line.count(",") == 1 for line in lines), out)
+                self.assert_closed_once_last(reader)
+
+    def test_a_signal_while_the_output_is_full_ends_the_run_after_the_line(self):
+        # As `torva5820-read -n 0 | less` with less stopped: the reader waits to write a line
+        # when the signal comes. Once the output is read, that line is written whole, and the
+        # run ends as the signal says.
+        def writing(pid):
+            with open("/proc/%d/wchan" % pid) as wchan, open("/proc/%d/syscall" % pid) as call:
+                # write(1, ...) on x86-64, for a kernel that names no wait channel.
+                return "pipe_write" in wchan.read() or call.read().split()[:2] == ["1", "0x1"]
+        for passes_asked, expected in (("0", 0), ("1000000", 128 + signal.SIGTERM)):
+            with self.subTest(passes=passes_asked):
+                reader = self.reader("-n", passes_asked, "-i", "1")
+                process = reader.start_into(subprocess.PIPE)
+                wait_for(lambda: writing(process.pid), what="the reader waiting to write")
+                process.send_signal(signal.SIGTERM)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual(process.returncode, expected, err.decode())
+                lines = out.split(b"\n")
+                self.assertEqual(lines.pop(), b"", "the last line was cut short")
+                self.assertEqual(lines[0].decode().split(","), HEADER)
+                self.assertTrue(all(line.count(b",") == 32 for line in lines))
                 self.assertEqual(len(lines) - 1, len(passes(driver_calls(reader.log_path))))
                 self.assert_closed_once_last(reader)
 

@@ -1,8 +1,9 @@
 """What the whole-program tests, the Windows tests, the benchmarks and the scripts share: X
-sessions and Wine prefixes (session, wine), the driver double's log (driverlog), X windows and
-the clipboard (xwindows), process figures (process), the window's geometry from the layout's own
-tables (geometry), and the running panel seen through the accessibility bus (panel) or under
-Wine (wine).
+sessions and Wine prefixes (session, wine), the driver double's log (driverlog), the reader's
+output as it arrives and its passes on the grid (readeroutput), X windows and the clipboard
+(xwindows), process figures (process), the window's geometry from the layout's own tables
+(geometry), and the running panel seen through the accessibility bus (panel) or under Wine
+(wine).
 
 Run the programs that use it as modules from the project's root: python3 -m tests.e2e.test_panel.
 """

@@ -4,6 +4,8 @@
 //
 //     consolerun.exe OUTPUT COMMAND-LINE...
 
+#include "wideutf8_windows.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -11,16 +13,6 @@
 
 namespace
 {
-
-std::string utf8(const std::wstring &text)
-{
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string result(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr,
-                        nullptr);
-    return result;
-}
 
 // The command line after the first `skip` arguments, as Windows passed it.
 std::wstring commandLineAfter(int skip)

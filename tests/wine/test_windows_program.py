@@ -17,7 +17,7 @@ import tempfile
 import time
 import unittest
 
-from tests.support import driverlog, wine, xwindows
+from tests.support import driverlog, readeroutput, wine, xwindows
 from tests.support.waiting import wait_for
 from tests.support.reports import APPLICATION_TITLE, entry_point_report, load_report
 from tests.support.wine import DEADLINE, WindowsPanel, WineSession, message_boxes, windows_path
@@ -30,6 +30,7 @@ DOUBLE_WITHOUT_CLOSE = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE")
 DOUBLE_WITHOUT_AD = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_AD")
 DOUBLE_64BIT = os.environ.get("TORVA_WINDOWS_DOUBLE_64BIT")
 DOUBLE_MISSING_DEPENDENCY = os.environ.get("TORVA_WINDOWS_DOUBLE_MISSING_DEPENDENCY")
+CONSOLE_EVENT = os.environ.get("TORVA_WINDOWS_CONSOLE_EVENT_TOOL")
 SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
 VERSION_INFO = os.environ.get("TORVA_WINDOWS_VERSION_INFO")
 VERSION = os.environ.get("TORVA_VERSION")
@@ -478,9 +479,8 @@ class ReaderTest(unittest.TestCase):
         total = re.match(r"torva5820-read: (\d+) grid points? skipped in all: the longest pass "
                          r"took \d+ ms", report[3])
         self.assertIsNotNone(total, report[3])
-        starts = [calls[0][0] for calls in conversions]
-        skipped = sum(round((later - earlier) / 0.020) - 1
-                      for earlier, later in zip(starts, starts[1:]))
+        points = readeroutput.grid_points([calls[0][0] for calls in conversions], 0.020)
+        skipped = points[-1] - points[0] - len(points) + 1
         self.assertEqual(int(total.group(1)), skipped)
 
     def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
@@ -493,6 +493,177 @@ class ReaderTest(unittest.TestCase):
                 self.assertEqual((done.returncode, done.stdout), (1, b""), err)
                 self.assertIn('The board driver library "ZB7730.dll" has no entry point "%s".'
                               % missing, err)
+                self.assertFalse(os.path.exists(log), "the board was opened")
+
+    def test_the_time_column_is_local_time_with_its_offset_in_each_zone(self):
+        # Wine takes Windows' time zone from TZ: east and west of UTC, UTC itself and half an
+        # hour off the hour, written as POSIX rules and as zone names (which Windows' C runtime
+        # alone would misread).
+        zones = {"CST-8": datetime.timedelta(hours=8), "EST5": datetime.timedelta(hours=-5),
+                 "UTC0": datetime.timedelta(0), "IST-5:30": datetime.timedelta(hours=5, minutes=30),
+                 "Asia/Shanghai": datetime.timedelta(hours=8),
+                 "Asia/Kolkata": datetime.timedelta(hours=5, minutes=30)}
+        for zone, offset in zones.items():
+            with self.subTest(zone=zone):
+                command, env, log = self.reader("-n", "2", "-i", "10", "-c", "0")
+                now = datetime.datetime.now(datetime.timezone.utc)
+                before = now.replace(microsecond=now.microsecond // 1000 * 1000)
+                done = subprocess.run(command, env=dict(env, TZ=zone), capture_output=True,
+                                      text=True, timeout=DEADLINE)
+                after = datetime.datetime.now(datetime.timezone.utc)
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                times = [row[0] for row in csv.reader(io.StringIO(done.stdout))][1:]
+                self.assertEqual(len(times), 2)
+                for text in times:
+                    stamp = readeroutput.stamp_time(text)
+                    self.assertTrue(before <= stamp <= after, (before, text, after))
+                    self.assertEqual(stamp.utcoffset(), offset, text)
+                    self.assertEqual(text.endswith("Z"), not offset, text)
+
+    def test_passes_keep_to_a_steady_grid_without_drift(self):
+        cases = {
+            # 200 passes at 10 ms: a grid that slipped a little at every pass would show it.
+            "keeping up": (["-n", "200", "-i", "10", "-c", "0"], {}, 0.010),
+            # Each pass takes over 64 ms against 40: the next starts on the grid point after it.
+            "overrunning": (["-n", "10", "-i", "40", "-c", "0"], {"AD_DELAY_MS": 2}, 0.040),
+        }
+        for name, (arguments, script, interval) in cases.items():
+            with self.subTest(name):
+                command, env, log = self.reader(*arguments, script=script)
+                done = subprocess.run(command, env=env, capture_output=True, text=True,
+                                      timeout=DEADLINE)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                passes = driverlog.passes(driverlog.driver_calls(log))
+                self.assertEqual(len(passes), int(arguments[1]))
+                self.assertEqual(len(done.stdout.splitlines()), len(passes) + 1)
+                total = re.search(r"^torva5820-read: (\d+) grid points? skipped in all",
+                                  done.stderr, re.M)
+                # A pass now and then that a busy machine holds up is reported as any other.
+                if name == "overrunning":
+                    self.assertIsNotNone(total, done.stderr)
+                readeroutput.assert_on_grid(self, [calls[0][0] for calls in passes],
+                                            [calls[-1][0] for calls in passes], interval,
+                                            int(total.group(1)) if total else 0)
+
+    def test_each_line_is_out_whole_before_the_next_pass_begins_ended_by_cr_lf(self):
+        for into in ("a pipe", "a file"):
+            with self.subTest(into=into):
+                command, env, log = self.reader("-n", "6", "-i", "150", "-c", "0")
+                path = os.path.join(os.path.dirname(log), "readings.csv")
+                if into == "a pipe":
+                    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                               stderr=subprocess.DEVNULL)
+                    read = readeroutput.pipe_reader(process.stdout)
+                else:
+                    with open(path, "wb") as output:
+                        process = subprocess.Popen(command, env=env, stdout=output,
+                                                   stderr=subprocess.DEVNULL)
+                    read = readeroutput.file_reader(path)
+                self.addCleanup(process.kill)
+                out = readeroutput.watch_lines(process, log, read, b"\r\n", timeout=DEADLINE)
+                self.assertEqual(process.wait(), 0)
+                self.assertEqual(out.count(b"\r\n"), 7)
+                self.assertEqual(out.count(b"\n"), 7, out)
+
+    def test_other_lines_end_in_cr_lf_too(self):
+        cases = {"a usage error": (["-g", "3"], {}), "the usage": (["--help"], {}),
+                 "no board": ([], {"OPEN_RESULT": "0"}),
+                 "the overrun report": (["-n", "3", "-i", "1", "-c", "0"], {"AD_DELAY_MS": 1})}
+        for name, (arguments, script) in cases.items():
+            with self.subTest(name):
+                command, env, log = self.reader(*arguments, script=script)
+                done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+                self.assertTrue(done.stdout or done.stderr)
+                for stream in (done.stdout, done.stderr):
+                    if stream:
+                        self.assertTrue(stream.endswith(b"\r\n"), stream)
+                        self.assertEqual(stream.count(b"\n"), stream.count(b"\r\n"), stream)
+
+    def test_each_console_event_ends_the_run_with_its_status_and_closes_the_board_once(self):
+        # Sent as Windows' console sends them, by consoleevent. Until interrupted, any event
+        # ends the run with 0; before the passes asked for are written, with 128 + its number.
+        events = {"Ctrl+C": (0, 2), "Ctrl+Break": (1, 21), "the console closed": (2, 1)}
+        for name, (event, number) in events.items():
+            for passes_asked, expected in (("0", 0), ("1000", 128 + number)):
+                with self.subTest(event=name, passes=passes_asked):
+                    command, env, log = self.reader("-n", passes_asked, "-i", "50", "-c", "0")
+                    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                               stderr=subprocess.PIPE)
+                    self.addCleanup(process.kill)
+                    wait_for(lambda: len(driverlog.passes(driverlog.driver_calls(log))) >= 2,
+                             timeout=DEADLINE, what="two passes")
+                    self.console_event(event)
+                    out, err = process.communicate(timeout=DEADLINE)
+                    self.assertEqual(process.returncode, expected, err.decode(errors="replace"))
+                    self.assertEqual(out.count(b"\r\n") - 1,
+                                     len(driverlog.passes(driverlog.driver_calls(log))))
+                    self.assertTrue(out.endswith(b"\r\n"), out[-100:])
+                    self.assert_closed_once_last(log)
+
+    def test_a_closed_output_closes_the_board_once(self):
+        # As `torva5820-read.exe -n 0 | head -n 2`: the output closed after two lines.
+        for passes_asked, expected in (("0", 0), ("1000", 128 + signal.SIGPIPE)):
+            with self.subTest(passes=passes_asked):
+                command, env, log = self.reader("-n", passes_asked, "-i", "20", "-c", "0")
+                process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                           stderr=subprocess.DEVNULL)
+                self.addCleanup(process.kill)
+                lines = [process.stdout.readline() for _ in range(2)]
+                process.stdout.close()
+                self.assertEqual(process.wait(DEADLINE), expected)
+                self.assertEqual(lines[0], b"time,ch00\r\n")
+                self.assertRegex(lines[1], rb"^\d{4}-.*,\d+(\.\d+)?\r\n$")
+                self.assert_closed_once_last(log)
+
+    def test_a_second_console_event_while_the_board_closes_changes_nothing(self):
+        # The board takes a second to close, and the second event comes meanwhile.
+        cases = (("Ctrl+Break, then Ctrl+C", 1, 0, 128 + 21),
+                 ("the console closed, then Ctrl+C", 2, 0, 128 + 1),
+                 ("Ctrl+C, then the console closed", 0, 2, 128 + 2),
+                 ("Ctrl+C twice", 0, 0, 128 + 2))
+        for name, first, second, expected in cases:
+            with self.subTest(name):
+                command, env, log = self.reader("-n", "1000", "-i", "50", "-c", "0",
+                                                script={"CLOSE_DELAY_MS": 1000})
+                closing = os.path.join(os.path.dirname(log), "closing")
+                env["ZB7730_DOUBLE_CLOSING"] = wine.windows_path(closing)
+                process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
+                self.addCleanup(process.kill)
+                wait_for(lambda: len(driverlog.passes(driverlog.driver_calls(log))) >= 2,
+                         timeout=DEADLINE, what="two passes")
+                self.console_event(first)
+                wait_for(lambda: os.path.exists(closing), timeout=DEADLINE,
+                         what="the board being closed")
+                self.console_event(second)
+                self.assertNotIn("ZB7730_Close", [call[1] for call in driverlog.driver_calls(log)],
+                                 "the board closed too soon")
+                out, err = process.communicate(timeout=DEADLINE)
+                self.assertEqual(process.returncode, expected, err.decode(errors="replace"))
+                self.assertEqual(out.count(b"\r\n") - 1,
+                                 len(driverlog.passes(driverlog.driver_calls(log))))
+                self.assert_closed_once_last(log)
+
+    def console_event(self, event):
+        """Gives the running reader console event `event` (0 Ctrl+C, 1 Ctrl+Break, 2 the console
+        closed) as Windows' console does."""
+        subprocess.run(["wine", CONSOLE_EVENT, "torva5820-read.exe", str(event)],
+                       env=session().env, check=True, timeout=DEADLINE)
+
+    def test_empty_values_are_refused(self):
+        # Empty arguments reach the program as such through Windows' command line.
+        cases = {("--gain", ""): '--gain takes 1, 2, 4 or 8, not ""',
+                 ("-n", ""): '-n takes a whole number from 0 up, not ""',
+                 ("--interval=",): '--interval takes a whole number from 0 up, not ""',
+                 ("-c", ""): "-c needs at least one channel, such as 0-7,12,31",
+                 ("-n", "1", ""): 'unexpected argument "": the program takes options only'}
+        for arguments, says in cases.items():
+            with self.subTest(arguments=arguments):
+                command, env, log = self.reader(*arguments)
+                done = subprocess.run(command, env=env, capture_output=True, text=True,
+                                      timeout=DEADLINE)
+                self.assertEqual((done.returncode, done.stdout), (64, ""))
+                self.assertIn("torva5820-read: " + says + "\n", done.stderr)
                 self.assertFalse(os.path.exists(log), "the board was opened")
 
     def test_no_board_and_a_usage_error(self):

@@ -5,6 +5,8 @@
 //
 //     windowtexts.exe TITLE      status 1 when no such window is showing
 
+#include "wideutf8_windows.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -12,16 +14,6 @@
 
 namespace
 {
-
-std::string utf8(const std::wstring &text)
-{
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string result(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr,
-                        nullptr);
-    return result;
-}
 
 std::wstring textOf(HWND window)
 {

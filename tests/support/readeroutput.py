@@ -1,0 +1,122 @@
+"""torva5820-read's output as a script meets it, on Linux and under Wine: its lines as they arrive
+beside the double's log, its time stamps, and where its passes fall on the grid."""
+
+import datetime
+import math
+import os
+import re
+import statistics
+import time
+
+from tests.support.driverlog import conversions, driver_calls, passes
+
+# The time column: ISO 8601 with milliseconds, and the offset from UTC or Z.
+STAMP = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)")
+
+
+def stamp_time(text):
+    """A time column's text as an aware datetime, its format checked first."""
+    if not STAMP.fullmatch(text):
+        raise AssertionError("not a time with milliseconds and an offset: %r" % text)
+    return datetime.datetime.fromisoformat(text)
+
+
+def watch_lines(process, log_path, read_output, newline, header=True, timeout=60.0):
+    """Reads the output while `process` runs and checks, each time the double's log shows a pass
+    begun, that every line before that pass is out whole: the header, and the line of each pass
+    before it. `read_output` returns the bytes written so far. Returns those bytes once the
+    process has ended; raises AssertionError with what was seen when a line was late."""
+    end = time.monotonic() + timeout
+    while True:
+        ended = process.poll() is not None
+        # The log first: a pass logged as begun was begun after every line before it was out.
+        begun = -(-len(conversions(driver_calls(log_path))) // 32)
+        output = read_output()
+        due = 0
+        if begun:
+            due = (1 if header else 0) + begun - 1
+        lines = output.count(newline)
+        if lines < due or (output and not output.endswith(newline)):
+            raise AssertionError("pass %d had begun, but only %d lines of %d were out whole: %r"
+                                 % (begun - 1, lines, due, output[-200:]))
+        if ended:
+            return output
+        if time.monotonic() > end:
+            raise AssertionError("the reader still ran after %.0f s" % timeout)
+        time.sleep(0.002)
+
+
+def pipe_reader(pipe):
+    """A read_output for watch_lines: what has come down `pipe` so far, read without waiting."""
+    os.set_blocking(pipe.fileno(), False)
+    received = bytearray()
+
+    def read():
+        while True:
+            try:
+                chunk = os.read(pipe.fileno(), 65536)
+            except BlockingIOError:
+                break
+            if not chunk:
+                break
+            received.extend(chunk)
+        return bytes(received)
+    return read
+
+
+def file_reader(path):
+    """A read_output for watch_lines: the file at `path` as it is now."""
+    def read():
+        with open(path, "rb") as output:
+            return output.read()
+    return read
+
+
+def pass_starts(calls):
+    """When each whole pass began: its first conversion, in seconds on the double's clock."""
+    return [done[0][0] for done in passes(calls)]
+
+
+def grid_origin(starts, interval):
+    """Where the grid's point 0 lies: where most passes start on a point. The first pass alone
+    would do but for a busy machine, which may hold its first conversion up."""
+    offsets = [(start - starts[0] + interval / 2) % interval - interval / 2 for start in starts]
+    return starts[0] + statistics.median(offsets)
+
+
+def grid_points(starts, interval, early=0.002):
+    """The grid point that each start falls on: the last point at or before it. A pass woken
+    late keeps its point; one that starts up to `early` seconds before its point (a wait rounded
+    to whole milliseconds) does too."""
+    origin = grid_origin(starts, interval)
+    return [math.floor((start - origin + early) / interval) for start in starts]
+
+
+def grid_drift(starts, interval, points):
+    """How far the passes moved off their grid over the run, in seconds: the median
+    time past its grid point of the last quarter of the starts, less that of the first quarter.
+    The medians leave out a pass woken late now and then; a grid that slips a little at every
+    pass shows in full, until it has slipped by a whole interval, when its points no longer
+    match the ones the reader skipped (assert_on_grid)."""
+    origin = grid_origin(starts, interval)
+    past = [start - origin - point * interval for start, point in zip(starts, points)]
+    quarter = max(3, len(past) // 4)  # three at least, so that one late pass moves no median
+    return statistics.median(past[-quarter:]) - statistics.median(past[:quarter])
+
+
+def assert_on_grid(test, starts, ends, interval, reported_skipped):
+    """Checks on `test` that passes begun at `starts` and ended at `ends` (seconds on one clock)
+    kept to one grid of `interval` seconds from the first: no drift over the run; each
+    pass on the first grid point after the one before it ended, so that none is made up and no
+    more are skipped than it ran over; and the points skipped as many as the reader reported,
+    so that none was made up or skipped unsaid. Returns the grid points."""
+    points = grid_points(starts, interval)
+    test.assertLess(abs(grid_drift(starts, interval, points)), 0.002, starts)
+    # Where a pass ended too near a grid point to tell which comes next, the pair is left out.
+    origin = grid_origin(starts, interval)
+    for end, next_point in zip(ends, points[1:]):
+        past = (end - origin) / interval
+        if math.ceil(past) - past > 0.1:
+            test.assertEqual(next_point, math.floor(past) + 1, (points, past))
+    test.assertEqual(reported_skipped, points[-1] - points[0] - len(points) + 1, points)
+    return points
