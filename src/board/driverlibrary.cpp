@@ -39,6 +39,11 @@ std::string loadReport(const std::string &fileName, const platform::LoadFailure 
         english += "\nThis file is not a 32-bit Windows library. The panel needs the board maker's "
                    "32-bit driver.";
     }
+    if (failure.needsMissingLibrary) {
+        chinese += "\n这个文件在，但它需要的另一个库文件找不到：板卡厂家的驱动程序可能没有装全。";
+        english += "\nThe file is there, but a library that it needs was not found: the board "
+                   "maker's driver may not be fully installed.";
+    }
     if (!failure.hiddenCopy.empty()) {
         chinese += "\n" + failure.hiddenCopy + " 在 64 位 Windows 的 System32 文件夹中，" +
                    "32 位程序看不到那里的文件：它们的系统文件夹是 " + failure.systemFolder + "。";

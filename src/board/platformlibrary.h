@@ -18,6 +18,8 @@ struct LoadFailure {
     std::string reason;
     // The file is there but is not a library of this program's kind (a 64-bit or damaged DLL).
     bool wrongKind = false;
+    // The file is there and of the right kind, but a library that it needs was not found.
+    bool needsMissingLibrary = false;
     // A copy that this program cannot see, named as the user sees it (on 64-bit Windows, one in
     // the 64-bit System32), and the system folder that this program looks in instead; or empty.
     std::string hiddenCopy;

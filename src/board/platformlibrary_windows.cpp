@@ -138,6 +138,9 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure, bool useSea
         const DWORD code = GetLastError();
         failure.reason = systemReason(code, path);
         failure.wrongKind = code == ERROR_BAD_EXE_FORMAT || code == ERROR_EXE_MACHINE_TYPE_MISMATCH;
+        // Windows says "module not found" of the driver when it is a DLL that the driver imports
+        // from that is missing.
+        failure.needsMissingLibrary = code == ERROR_MOD_NOT_FOUND && isFile(path);
     }
     return reinterpret_cast<void *>(library);
 }

@@ -13,8 +13,9 @@ def what_to_do(library, folder):
             "program's folder:\n    %s" % (library, folder))
 
 
-def load_report(library, looked_for, reason, folder, wrong_kind=False):
-    """The report of a library that did not load: Chinese, a blank line, English."""
+def load_report(library, looked_for, reason, folder, wrong_kind=False, needs_missing=False):
+    """The report of a library that did not load: Chinese, a blank line, English; with
+    `needs_missing`, of one that is there but needs a library that is not."""
     files = "".join("\n    " + file for file in looked_for)
     chinese = "无法加载板卡驱动程序库“%s”。\n查找的文件：%s\n原因：%s" % (library, files, reason)
     english = ("Cannot load the board driver library \"%s\".\nLooked for:%s\nReason: %s"
@@ -23,6 +24,10 @@ def load_report(library, looked_for, reason, folder, wrong_kind=False):
         chinese += "\n这个文件不是 32 位的 Windows 驱动程序。本程序需要板卡厂家提供的 32 位驱动程序。"
         english += ("\nThis file is not a 32-bit Windows library. The panel needs the board "
                     "maker's 32-bit driver.")
+    if needs_missing:
+        chinese += "\n这个文件在，但它需要的另一个库文件找不到：板卡厂家的驱动程序可能没有装全。"
+        english += ("\nThe file is there, but a library that it needs was not found: the board "
+                    "maker's driver may not be fully installed.")
     chinese_ending, english_ending = what_to_do(library, folder)
     return chinese + chinese_ending + "\n\n" + english + english_ending
 

@@ -162,8 +162,9 @@ class WindowsProgramTest(unittest.TestCase):
                     looked = [beside] if driver else [beside, system]
                     kind = driver in (empty, DOUBLE_64BIT)
                     reason = wrong_kind.format(file=beside) if kind else not_found
-                    self.assertEqual(text, load_report("ZB7730.dll", looked, reason,
-                                                       windows_path(panel.folder), kind))
+                    self.assertEqual(text, load_report(
+                        "ZB7730.dll", looked, reason, windows_path(panel.folder), kind,
+                        needs_missing=driver == DOUBLE_MISSING_DEPENDENCY))
                     self.assertIn(text, panel.stderr)
                     self.assertEqual(panel.calls(), [], "the driver ran")
 
