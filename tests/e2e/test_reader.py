@@ -17,8 +17,9 @@ import unittest
 import zoneinfo
 
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
-from tests.support.readeroutput import (assert_on_grid, file_reader, grid_drift, grid_points,
-                                        pass_starts, pipe_reader, stamp_time, watch_lines)
+from tests.support.readeroutput import (assert_on_grid, assert_time_column, file_reader, grid_drift,
+                                        grid_points, pass_starts, pipe_reader, stamp_time,
+                                        watch_lines, whole_milliseconds_now)
 from tests.support.reports import entry_point_report, load_report
 from tests.support.waiting import wait_for
 
@@ -235,21 +236,13 @@ class ReaderTest(unittest.TestCase):
             with self.subTest(zone=zone):
                 reader = self.reader("-n", "3", "-i", "10", "-c", "0")
                 reader.env["TZ"] = zone
-                now = datetime.datetime.now(datetime.timezone.utc)
-                before = now.replace(microsecond=now.microsecond // 1000 * 1000)
+                before = whole_milliseconds_now()
                 status, out, err = reader.run()
                 after = datetime.datetime.now(datetime.timezone.utc)
                 self.assertEqual((status, err), (0, ""))
-                times = [row[0] for row in csv.reader(io.StringIO(out))][1:]
-                self.assertEqual(len(times), 3)
-                for text in times:
-                    stamp = stamp_time(text)
-                    # The moment itself, in whatever zone it is written.
-                    self.assertTrue(before <= stamp <= after, (before, text, after))
-                    # Written in the zone's own time and offset at that moment; Z for UTC.
-                    offset = stamp.astimezone(zoneinfo.ZoneInfo(zone)).utcoffset()
-                    self.assertEqual(stamp.utcoffset(), offset, text)
-                    self.assertEqual(text.endswith("Z"), not offset, text)
+                # Each moment in the zone's own time and offset at that moment; Z for UTC.
+                assert_time_column(self, out, 3, before, after, lambda moment, zone=zone: moment
+                                   .astimezone(zoneinfo.ZoneInfo(zone)).utcoffset())
 
     def test_passes_keep_to_a_steady_grid_without_drift(self):
         cases = {

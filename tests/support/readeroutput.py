@@ -1,7 +1,9 @@
 """torva5820-read's output as a script meets it, on Linux and under Wine: its lines as they arrive
 beside the double's log, its time stamps, and where its passes fall on the grid."""
 
+import csv
 import datetime
+import io
 import math
 import os
 import re
@@ -120,3 +122,22 @@ def assert_on_grid(test, starts, ends, interval, reported_skipped):
             test.assertEqual(next_point, math.floor(past) + 1, (points, past))
     test.assertEqual(reported_skipped, points[-1] - points[0] - len(points) + 1, points)
     return points
+
+
+def whole_milliseconds_now():
+    """The time now in UTC, down to the millisecond that the time column is written in."""
+    now = datetime.datetime.now(datetime.timezone.utc)
+    return now.replace(microsecond=now.microsecond // 1000 * 1000)
+
+
+def assert_time_column(test, out, rows, before, after, offset_of):
+    """Checks on `test` the time column of the CSV `out`: `rows` passes, each at a moment
+    between `before` and `after`, written in local time with the offset that `offset_of(moment)`
+    gives, and Z where that is none."""
+    times = [row[0] for row in csv.reader(io.StringIO(out))][1:]
+    test.assertEqual(len(times), rows)
+    for text in times:
+        stamp = stamp_time(text)
+        test.assertTrue(before <= stamp <= after, (before, text, after))
+        test.assertEqual(stamp.utcoffset(), offset_of(stamp), text)
+        test.assertEqual(text.endswith("Z"), not offset_of(stamp), text)

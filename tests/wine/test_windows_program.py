@@ -507,19 +507,13 @@ class ReaderTest(unittest.TestCase):
         for zone, offset in zones.items():
             with self.subTest(zone=zone):
                 command, env, log = self.reader("-n", "2", "-i", "10", "-c", "0")
-                now = datetime.datetime.now(datetime.timezone.utc)
-                before = now.replace(microsecond=now.microsecond // 1000 * 1000)
+                before = readeroutput.whole_milliseconds_now()
                 done = subprocess.run(command, env=dict(env, TZ=zone), capture_output=True,
                                       text=True, timeout=DEADLINE)
                 after = datetime.datetime.now(datetime.timezone.utc)
                 self.assertEqual((done.returncode, done.stderr), (0, ""))
-                times = [row[0] for row in csv.reader(io.StringIO(done.stdout))][1:]
-                self.assertEqual(len(times), 2)
-                for text in times:
-                    stamp = readeroutput.stamp_time(text)
-                    self.assertTrue(before <= stamp <= after, (before, text, after))
-                    self.assertEqual(stamp.utcoffset(), offset, text)
-                    self.assertEqual(text.endswith("Z"), not offset, text)
+                readeroutput.assert_time_column(self, done.stdout, 2, before, after,
+                                                lambda moment, offset=offset: offset)
 
     def test_passes_keep_to_a_steady_grid_without_drift(self):
         cases = {
