@@ -337,6 +337,15 @@ class WindowsProgramTest(unittest.TestCase):
 class ReaderTest(unittest.TestCase):
     """torva5820-read.exe, the console reader, from the same folder, beside the double."""
 
+    def reading(self, command, env, log):
+        """The reader started with its output piped, once it has read two passes."""
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        self.addCleanup(process.kill)
+        wait_for(lambda: len(driverlog.passes(driverlog.driver_calls(log))) >= 2,
+                 timeout=DEADLINE, what="two passes")
+        return process
+
     def reader(self, *arguments, script=None, wine_session=None, driver=DOUBLE):
         root = tempfile.mkdtemp(prefix="torva-reader-")
         self.addCleanup(shutil.rmtree, root, True)
@@ -582,11 +591,7 @@ class ReaderTest(unittest.TestCase):
             for passes_asked, expected in (("0", 0), ("1000", 128 + number)):
                 with self.subTest(event=name, passes=passes_asked):
                     command, env, log = self.reader("-n", passes_asked, "-i", "50", "-c", "0")
-                    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
-                                               stderr=subprocess.PIPE)
-                    self.addCleanup(process.kill)
-                    wait_for(lambda: len(driverlog.passes(driverlog.driver_calls(log))) >= 2,
-                             timeout=DEADLINE, what="two passes")
+                    process = self.reading(command, env, log)
                     self.console_event(event)
                     out, err = process.communicate(timeout=DEADLINE)
                     self.assertEqual(process.returncode, expected, err.decode(errors="replace"))
@@ -622,11 +627,7 @@ class ReaderTest(unittest.TestCase):
                                                 script={"CLOSE_DELAY_MS": 1000})
                 closing = os.path.join(os.path.dirname(log), "closing")
                 env["ZB7730_DOUBLE_CLOSING"] = wine.windows_path(closing)
-                process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
-                                           stderr=subprocess.PIPE)
-                self.addCleanup(process.kill)
-                wait_for(lambda: len(driverlog.passes(driverlog.driver_calls(log))) >= 2,
-                         timeout=DEADLINE, what="two passes")
+                process = self.reading(command, env, log)
                 self.console_event(first)
                 wait_for(lambda: os.path.exists(closing), timeout=DEADLINE,
                          what="the board being closed")
