@@ -13,14 +13,6 @@ const char *const DriverFileName = "ZB7730.dll";
 namespace
 {
 
-std::wstring wide(const std::string &text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length);
-    return result;
-}
-
 // The full path of `module` (null: the program), however long.
 std::wstring modulePath(HMODULE module)
 {

@@ -1,4 +1,5 @@
 #include "textoutput.h"
+#include "wideutf8_windows.h"
 
 #include <windows.h>
 
@@ -28,15 +29,13 @@ bool writeText(std::FILE *stream, const std::string &text)
     // which every console shows as is: no code page, 65001 included, is involved, as Windows 7's
     // console needs.
     std::fflush(stream);
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
+    const std::wstring utf16 = wide(text);
     // Older consoles take at most some 64 KB in one call.
     constexpr DWORD Chunk = 8192;
-    for (size_t done = 0; done < wide.size();) {
-        const DWORD count = DWORD(wide.size() - done < Chunk ? wide.size() - done : Chunk);
+    for (size_t done = 0; done < utf16.size();) {
+        const DWORD count = DWORD(utf16.size() - done < Chunk ? utf16.size() - done : Chunk);
         DWORD written = 0;
-        if (!WriteConsoleW(handle, wide.data() + done, count, &written, nullptr) || written == 0)
+        if (!WriteConsoleW(handle, utf16.data() + done, count, &written, nullptr) || written == 0)
             return false;
         done += written;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// UTF-16 text from Windows as UTF-8: for the driver reports, and the Wine tests' tools.
+// Text between the program's UTF-8 and Windows' UTF-16: for the driver's file names, its reports
+// and the console, and for the Wine tests' tools.
 
 #include <windows.h>
 
@@ -12,5 +13,13 @@ inline std::string utf8(const std::wstring &text)
     std::string result(size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr,
                         nullptr);
+    return result;
+}
+
+inline std::wstring wide(const std::string &text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring result(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length);
     return result;
 }

@@ -8,10 +8,10 @@ namespace reader
 namespace
 {
 
-QDateTime fromSystemTime(const SYSTEMTIME &time, Qt::TimeSpec spec, int offsetSeconds = 0)
+QDateTime fromSystemTime(const SYSTEMTIME &time, Qt::TimeSpec timeSpec, int offsetSeconds = 0)
 {
     return QDateTime(QDate(time.wYear, time.wMonth, time.wDay),
-                     QTime(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds), spec,
+                     QTime(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds), timeSpec,
                      offsetSeconds);
 }
 
