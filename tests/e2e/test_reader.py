@@ -234,7 +234,8 @@ class ReaderTest(unittest.TestCase):
     def test_the_time_column_is_local_time_with_its_offset_in_each_zone(self):
         for zone in ZONES:
             with self.subTest(zone=zone):
-                reader = self.reader("-n", "3", "-i", "10", "-c", "0")
+                # Passes far apart, so that a first pass slowed by a busy machine overruns none.
+                reader = self.reader("-n", "3", "-i", "200", "-c", "0")
                 reader.env["TZ"] = zone
                 before = whole_milliseconds_now()
                 status, out, err = reader.run()

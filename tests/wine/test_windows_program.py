@@ -515,7 +515,8 @@ class ReaderTest(unittest.TestCase):
                  "Asia/Kolkata": datetime.timedelta(hours=5, minutes=30)}
         for zone, offset in zones.items():
             with self.subTest(zone=zone):
-                command, env, log = self.reader("-n", "2", "-i", "10", "-c", "0")
+                # Passes far apart, so that a first pass slowed by a busy machine overruns none.
+                command, env, log = self.reader("-n", "2", "-i", "200", "-c", "0")
                 before = readeroutput.whole_milliseconds_now()
                 done = subprocess.run(command, env=dict(env, TZ=zone), capture_output=True,
                                       text=True, timeout=DEADLINE)
