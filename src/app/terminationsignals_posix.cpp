@@ -12,14 +12,15 @@
 namespace
 {
 
-int signalPipe[2] = {-1, -1};
+// The self-pipe: the signal handler writes a byte, the event loop reads it.
+int selfPipe[2] = {-1, -1};
 
 // Runs in signal context: only write(2), which is async-signal-safe, and errno kept.
 void onTerminationSignal(int)
 {
     const int savedErrno = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(selfPipe[1], &byte, 1);
     errno = savedErrno;
 }
 
@@ -27,18 +28,18 @@ void onTerminationSignal(int)
 
 void CloseWindowsOnTerminationSignals()
 {
-    if (pipe(signalPipe) != 0)
+    if (pipe(selfPipe) != 0)
         return;
-    for (int fd : signalPipe) {
+    for (int fd : selfPipe) {
         fcntl(fd, F_SETFD, FD_CLOEXEC);
         fcntl(fd, F_SETFL, O_NONBLOCK);
     }
 
     // The event loop sees the pipe become readable and closes the windows between two events.
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    auto *notifier = new QSocketNotifier(selfPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char bytes[16];
-        while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        while (read(selfPipe[0], bytes, sizeof bytes) > 0) {
         }
         QApplication::closeAllWindows();
     });

@@ -90,7 +90,7 @@ int runReader(const ReaderOptions &options)
     Clock::duration longestPass{};
     int endedBy = 0; // the signal that ended the run early, SIGPIPE for a closed output
     if (options.header && !writeWhole(csvHeader(options.channels)))
-        endedBy = SignalPipe;
+        endedBy = BrokenPipeSignal;
     acquisition::ChannelSamples samples{};
     for (long long pass = 0; !endedBy && (options.passes == 0 || written < options.passes);) {
         if (!waitUntil(first + pass * interval)) {
@@ -103,7 +103,7 @@ int runReader(const ReaderOptions &options)
             [&](int channel) { return board::ZB7730_AD(BoardHandle, channel, options.gainCode); },
             samples, [&](int channel, const QString &text) { readouts[channel] = text; });
         if (!writeWhole(csvLine(started, readouts, options.channels))) {
-            endedBy = SignalPipe;
+            endedBy = BrokenPipeSignal;
             break;
         }
         ++written;

@@ -144,6 +144,8 @@ void setColours(QWidget &widget, QPalette::ColorRole background, std::uint32_t b
     widget.setPalette(palette);
 }
 
+// Every caption, the 32 channel captions and the gain caption, is a member of one control group
+// in the drawing, so all of them share the name "Label2"; none is ever referred to alone.
 QLabel *addCaption(QWidget &form, const QString &text, const TwipRect &rect)
 {
     auto *caption = new QLabel(text, &form);
