@@ -88,6 +88,9 @@ def machine(software):
         "- memory: %.1f GiB" % (kib / 1024 / 1024),
         "- Debian %s, kernel %s %s" % (debian, platform.system(), platform.release()),
         "- %s" % software,
+        # Other work on the machine shows in the figures: the last 15 minutes span the run.
+        "- load average over the last 1, 5 and 15 minutes as the run ended: %.2f, %.2f, %.2f"
+        % os.getloadavg(),
     ]
 
 
