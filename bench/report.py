@@ -1,10 +1,20 @@
-"""Prints the benchmark table: each figure beside the reference measured in the same run."""
+"""Turns one run of the benchmarks into tables, each figure beside the reference measured in the
+same run, and prints them; with --page, also writes them into the performance page with the date
+and the machine of the run, and the notes that go with them.
 
+    report.py [--page FILE --notes FILE --software TEXT] TITLE INPROCESS_JSON WHOLEPROGRAM_JSON
+              [TITLE INPROCESS_JSON WHOLEPROGRAM_JSON ...]
+"""
+
+import argparse
+import datetime
 import json
-import sys
+import os
+import platform
 
 
-def main(inprocess_json, wholeprogram_json):
+def rows(inprocess_json, wholeprogram_json):
+    """(figure, measured, reference, ratio limit or None) for each figure of one platform."""
     with open(inprocess_json) as source:
         benchmarks = json.load(source)["benchmarks"]
     # With repetitions, the median stands for each figure.
@@ -23,7 +33,7 @@ def main(inprocess_json, wholeprogram_json):
     with_boxes = runs["pass_with_boxes"]["real_time"]
     bare = runs["pass_bare_setText"]["real_time"]
     reader = runs["reader_pass_own_work"]["real_time"]
-    rows = [
+    figures = [
         ("FormatReadout per call (ns) vs std::to_chars", conversion, floor, 2.0),
         ("FormatReadout per call (ns) vs std::to_chars into a new QString", conversion,
          into_qstring, None),
@@ -32,11 +42,13 @@ def main(inprocess_json, wholeprogram_json):
         ("torva5820-read pass, own work beyond the driver (ns) vs 32 bare setText", reader, bare,
          1.2),
     ]
-    rows += [tuple(row) for row in whole]
+    return figures + [tuple(row) for row in whole]
 
-    print("| Figure | Measured | Reference | Ratio | Target |")
-    print("|---|---:|---:|---:|---|")
-    for name, value, reference, ratio_limit in rows:
+
+def table(figures):
+    """The figures as a Markdown table, with each target and whether it was met."""
+    lines = ["| Figure | Measured | Reference | Ratio | Target |", "|---|---:|---:|---:|---|"]
+    for name, value, reference, ratio_limit in figures:
         ratio = value / reference if reference else float("nan")
         if ratio_limit is not None:
             target = "ratio <= %.1f" % ratio_limit
@@ -51,9 +63,76 @@ def main(inprocess_json, wholeprogram_json):
             target, met = "(for scale)", True
         else:
             target, met = "<= %g" % reference, value <= reference
-        print("| %s | %.3f | %.3f | %.3f | %s %s |" % (name, value, reference, ratio, target,
-                                                     "met" if met else "MISSED"))
+        lines.append("| %s | %.3f | %.3f | %.3f | %s %s |" % (
+            name, value, reference, ratio, target, "met" if met else "MISSED"))
+    return lines
+
+
+def first_value(path, key):
+    """The value after "key:" on the first line of `path` that has one, as /proc's files hold."""
+    with open(path) as source:
+        for line in source:
+            name, _, value = line.partition(":")
+            if name.strip() == key:
+                return value.strip()
+    raise SystemExit("report.py: %s names no %s" % (path, key))
+
+
+def machine(software):
+    """What the run ran on, one line each, `software` last."""
+    kib = int(first_value("/proc/meminfo", "MemTotal").split()[0])
+    with open("/etc/debian_version") as source:
+        debian = source.read().strip()
+    return [
+        "- CPU: %s, %d cores" % (first_value("/proc/cpuinfo", "model name"), os.cpu_count()),
+        "- memory: %.1f GiB" % (kib / 1024 / 1024),
+        "- Debian %s, kernel %s %s" % (debian, platform.system(), platform.release()),
+        "- %s" % software,
+        # Other work on the machine shows in the figures: the last 15 minutes span the run.
+        "- load average over the last 1, 5 and 15 minutes as the run ended: %.2f, %.2f, %.2f"
+        % os.getloadavg(),
+    ]
+
+
+def page(sections, notes, software):
+    """The performance page: who writes it, when and where the run was, the tables, the notes."""
+    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    lines = ["# Performance", "",
+             "This page is written by `scripts/bench` from its run, not by hand: run it again to",
+             "bring the page up to date. The notes under the tables come from `bench/notes.md`.",
+             "", "The run of %s, on:" % now, ""]
+    lines += machine(software)
+    for title, figures in sections:
+        lines += ["", "## %s" % title, ""] + table(figures)
+    with open(notes) as source:
+        lines += ["", source.read().rstrip("\n")]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--page", help="also write the performance page here")
+    parser.add_argument("--notes", help="the notes that follow the tables on the page")
+    parser.add_argument("--software", help="the versions of Qt and Wine, for the page")
+    parser.add_argument("runs", nargs="+",
+                        help="TITLE INPROCESS_JSON WHOLEPROGRAM_JSON, for each platform")
+    arguments = parser.parse_args()
+    if len(arguments.runs) % 3:
+        parser.error("each platform takes three arguments: TITLE INPROCESS_JSON "
+                     "WHOLEPROGRAM_JSON")
+    if arguments.page and not (arguments.notes and arguments.software):
+        parser.error("--page takes --notes and --software")
+    sections = [(arguments.runs[at], rows(arguments.runs[at + 1], arguments.runs[at + 2]))
+                for at in range(0, len(arguments.runs), 3)]
+    for number, (title, figures) in enumerate(sections):
+        print(("\n" if number else "") + title + ":")
+        print("\n".join(table(figures)))
+    if arguments.page:
+        text = page(sections, arguments.notes, arguments.software)
+        with open(arguments.page, "w") as target:
+            target.write(text)
+        print("\nwrote %s" % arguments.page)
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:3])
+    main()

@@ -1,7 +1,7 @@
-"""Takes the README's pictures of the panel: the real window on the simulated board, acquiring,
-in its own X server at 96 dots per inch; with --windows, the Windows program from its zip under
-Wine on a Chinese Windows, on the simulated board from its own zip, in the Classic colours or
-Windows 10's.
+"""Takes the pictures of the panel in README and docs/windows.md: the real window on the
+simulated board, acquiring, in its own X server at 96 dots per inch; with --windows, the Windows
+program from its zip under Wine on a Chinese Windows, on the simulated board from its own zip, in
+the Classic colours or Windows 10's.
 
     python3 -m scripts.screenshot EXECUTABLE SIMULATED_BOARD OUTPUT.png
     python3 -m scripts.screenshot --windows PROGRAM_ZIP SIMULATOR_ZIP GEOMETRY_TOOL_EXE

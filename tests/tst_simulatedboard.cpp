@@ -2,7 +2,7 @@
 // inputs give the levels its documentation names, the gain code scales them by 1, 2, 4 and 8 and
 // clips at full scale, and the upper 4 bits of each raw code carry the channel number. The same
 // board on a clock the test sets is sampled a second apart, as the panel samples it, and finely:
-// each input as README's table gives it, and its settings within their range only.
+// each input as the table in docs/using.md gives it, and its settings within their range only.
 
 #include "drivenclock.h"
 #include "zb7730abi.h"
@@ -21,7 +21,7 @@ namespace
 
 enum class Kind { Steady, Sine, Ramp, Noise, Floating };
 
-// An input as README's table gives it: the range it covers in millivolts and its period.
+// An input as docs/using.md's table gives it: the range it covers in millivolts and its period.
 struct DocumentedInput {
     Kind kind;
     double low;
@@ -266,7 +266,7 @@ void TestSimulatedBoard::inputsAsDocumented_data()
                 << channel << sampling;
 }
 
-// Each input covers the range README gives it and no more. A sine or a ramp covers it within
+// Each input covers the range docs/using.md gives it and no more. A sine or a ramp covers it within
 // each period, as closely as readings that far apart can show, repeats after its period and not
 // after half of it; a ramp rises steadily and falls back once a period; noise is centred on its
 // level with its spread; the floating input moves, but slowly.
