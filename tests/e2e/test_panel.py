@@ -8,12 +8,13 @@ import unittest
 
 from tests.support.driverlog import double_reading, readout_text
 from tests.support.panel import Panel
+from tests.support.programs import built
 from tests.support.reports import APPLICATION_TITLE, load_report
 from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
-EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
-DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
+EXECUTABLE = built("executable")
+DOUBLE = built("double")
 
 
 def readouts_of_pass(pass_number, gain, separator="."):
@@ -179,10 +180,10 @@ class PanelTest(unittest.TestCase):
             with self.subTest(current_directory=cwd):
                 panel = self.start_panel(driver=None, cwd=cwd)
                 report = load_report(
-                    "libZB7730.so", [os.path.join(panel.directory, "libZB7730.so"),
+                    "libZB7730.so", [os.path.join(panel.folder, "libZB7730.so"),
                                      "libZB7730.so (library search path)"],
                     "libZB7730.so: cannot open shared object file: No such file or directory",
-                    panel.directory)
+                    panel.folder)
                 box = panel.message_box()
                 self.assertEqual(box.name, APPLICATION_TITLE)
                 self.assertIn(report, panel.texts_in(box))

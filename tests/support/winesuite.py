@@ -3,26 +3,26 @@ resolution, language and kind of Windows, started at first use; the program's fo
 zip, unpacked once; and the window's geometry from the Windows build's own tables. A suite
 imports tearDownModule from here, which ends them all."""
 
-import os
 import shutil
 import tempfile
 
 from tests.support import wine
+from tests.support.programs import built
 from tests.support.wine import WineSession
 
-PROGRAM_ZIP = os.environ.get("TORVA_WINDOWS_ZIP")
-GEOMETRY_TOOL = os.environ.get("TORVA_WINDOWS_GEOMETRY_TOOL")
-DOUBLE = os.environ.get("TORVA_WINDOWS_DOUBLE")
-DOUBLE_WITHOUT_CLOSE = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_CLOSE")
-DOUBLE_WITHOUT_AD = os.environ.get("TORVA_WINDOWS_DOUBLE_WITHOUT_AD")
-DOUBLE_64BIT = os.environ.get("TORVA_WINDOWS_DOUBLE_64BIT")
-DOUBLE_MISSING_DEPENDENCY = os.environ.get("TORVA_WINDOWS_DOUBLE_MISSING_DEPENDENCY")
-CONSOLE_EVENT = os.environ.get("TORVA_WINDOWS_CONSOLE_EVENT_TOOL")
-SETUP = os.environ.get("TORVA_WINDOWS_SETUP")
-VERSION_INFO = os.environ.get("TORVA_WINDOWS_VERSION_INFO")
-VERSION = os.environ.get("TORVA_VERSION")
-CONSOLE_RUN = os.environ.get("TORVA_WINDOWS_CONSOLE_RUN")
-WINDOW_TEXTS = os.environ.get("TORVA_WINDOWS_WINDOW_TEXTS")
+PROGRAM_ZIP = built("program_zip")
+GEOMETRY_TOOL = built("geometry_tool")
+DOUBLE = built("double")
+DOUBLE_WITHOUT_CLOSE = built("without_close")
+DOUBLE_WITHOUT_AD = built("without_ad")
+DOUBLE_64BIT = built("double_64bit")
+DOUBLE_MISSING_DEPENDENCY = built("missing_dependency")
+CONSOLE_EVENT = built("console_event")
+SETUP = built("setup")
+VERSION_INFO = built("version_info")
+VERSION = built("version")
+CONSOLE_RUN = built("console_run")
+WINDOW_TEXTS = built("window_texts")
 
 _sessions = {}
 _program = {}

@@ -14,6 +14,7 @@ import tempfile
 import unittest
 
 from tests.support import driverlog, readeroutput, wine
+from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
 from tests.support.winesuite import (CONSOLE_EVENT, CONSOLE_RUN, DOUBLE, DOUBLE_WITHOUT_AD,
@@ -34,18 +35,12 @@ class ReaderTest(unittest.TestCase):
         return process
 
     def reader(self, *arguments, script=None, wine_session=None, driver=DOUBLE):
-        root = tempfile.mkdtemp(prefix="torva-reader-")
-        self.addCleanup(shutil.rmtree, root, True)
-        folder = os.path.join(root, "program")
-        shutil.copytree(program_folder(), folder)
-        if driver:
-            shutil.copy2(driver, os.path.join(folder, "ZB7730.dll"))
-        log = os.path.join(root, "driver.log")
-        env = dict((wine_session or session()).env, ZB7730_DOUBLE_LOG=wine.windows_path(log))
-        for name, value in (script or {}).items():
-            env["ZB7730_DOUBLE_" + name] = str(value)
-        command = ["wine", os.path.join(folder, "torva5820-read.exe"), *arguments]
-        return command, env, log
+        """The reader's command line with `arguments`, its environment and the double's log,
+        in a copy of the program's folder of its own."""
+        run = ProgramRun(program_folder(), driver, script, wine_session=wine_session or session(),
+                         name="torva5820-read.exe", arguments=arguments)
+        self.addCleanup(run.stop)
+        return run.command, run.env, run.log_path
 
     def assert_closed_once_last(self, log):
         entries = [call[1] for call in driverlog.driver_calls(log)]
