@@ -5,7 +5,7 @@ import signal
 import time
 import unittest
 
-from tests.support.panel import BOX_CAPTIONS, Panel
+from tests.support.panel import BOX_CAPTIONS, start_panel
 from tests.support.programs import built
 from tests.support.reports import APPLICATION_TITLE, entry_point_report, load_report
 from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
@@ -28,9 +28,7 @@ def passes(panel):
 class FaultTest(unittest.TestCase):
     def start_panel(self, **arguments):
         arguments.setdefault("driver", DOUBLE)
-        panel = Panel(shared_session(), EXECUTABLE, **arguments)
-        self.addCleanup(panel.stop)
-        return panel
+        return start_panel(self, EXECUTABLE, **arguments)
 
     def point(self, accessible):
         extents = accessible.queryComponent().getExtents(shared_session().atspi.DESKTOP_COORDS)

@@ -7,10 +7,10 @@ import time
 import unittest
 
 from tests.support.driverlog import double_reading, readout_text
-from tests.support.panel import Panel
+from tests.support.panel import start_panel
 from tests.support.programs import built
 from tests.support.reports import APPLICATION_TITLE, load_report
-from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
+from tests.support.session import setUpModule, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
 EXECUTABLE = built("executable")
@@ -25,9 +25,7 @@ def readouts_of_pass(pass_number, gain, separator="."):
 class PanelTest(unittest.TestCase):
     def start_panel(self, **arguments):
         arguments.setdefault("driver", DOUBLE)
-        panel = Panel(shared_session(), EXECUTABLE, **arguments)
-        self.addCleanup(panel.stop)
-        return panel
+        return start_panel(self, EXECUTABLE, **arguments)
 
     def wait_for_readouts(self, panel, expected, what):
         """Waits until the boxes show `expected`."""

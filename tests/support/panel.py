@@ -6,7 +6,7 @@ import subprocess
 
 from tests.support import xwindows
 from tests.support.runner import ProgramRun
-from tests.support.session import Session
+from tests.support.session import Session, shared_session
 from tests.support.waiting import wait_for
 
 BOX_CAPTIONS = ["通道%02d" % channel for channel in range(32)]
@@ -149,6 +149,14 @@ class Panel(ProgramRun):
         """Asks the window manager to close the window, as its close box does."""
         window = wait_for(self.window_id, what="the panel's X window")
         subprocess.run(["wmctrl", "-i", "-c", window], env=self.session.env, check=True)
+
+
+def start_panel(test, executable, **arguments):
+    """The panel started for `test` in the test module's shared session, with the Panel's
+    `arguments`; stopped when the test ends."""
+    panel = Panel(shared_session(), executable, **arguments)
+    test.addCleanup(panel.stop)
+    return panel
 
 
 @contextlib.contextmanager
