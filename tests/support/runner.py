@@ -60,8 +60,8 @@ class ProgramRun:
             shutil.copy2(driver, self.driver_path)
         self.log_path = os.path.join(self.root, "driver.log")
         self.env = dict(env, ZB7730_DOUBLE_LOG=self.path_for_program(self.log_path))
-        for name, value in (script or {}).items():
-            self.env["ZB7730_DOUBLE_" + name] = str(value)
+        for variable, value in (script or {}).items():
+            self.env["ZB7730_DOUBLE_" + variable] = str(value)
         self.stderr_path = os.path.join(self.root, "stderr.txt")
         self.command = (["wine"] if wine_session else []) + [self.program, *arguments]
 
