@@ -3,17 +3,16 @@ against a minimal Qt program, and the CPU that acquisition costs. Prints JSON ro
 
 import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 from tests.support import geometry, xwindows
 from tests.support.geometry import Geometry
 from tests.support.panel import Panel
 from tests.support.process import cpu_seconds, status_kib
+from tests.support.runner import ProgramRun
 from tests.support.session import Session
 from tests.support.waiting import wait_for
 
@@ -41,27 +40,19 @@ def start_up(session, command, env):
         process.wait()
 
 
-def copy_with_driver(executable, driver):
-    """A copy of the panel in a directory of its own, with `driver` beside it."""
-    directory = tempfile.mkdtemp(prefix="torva-bench-")
-    copy = os.path.join(directory, "torva5820-test")
-    shutil.copy2(executable, copy)
-    shutil.copy2(driver, os.path.join(directory, "libZB7730.so"))
-    return copy
-
-
 def main(executable, double, simulated, minimal, geometry_tool):
     drawn = Geometry.written_by([geometry_tool], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     session = Session()
     rows = []
+    copies = []
     try:
         # Start-up and memory, the panel and the minimal program by turns.
-        panel_copy = copy_with_driver(executable, double)
         env = dict(session.env)
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        copies.append(ProgramRun(executable, double, env=env))
         panel_runs, minimal_runs, chinese_runs = [], [], []
         for _ in range(STARTS):
-            panel_runs.append(start_up(session, [panel_copy], env))
+            panel_runs.append(start_up(session, copies[0].command, env))
             minimal_runs.append(start_up(session, [minimal], env))
             chinese_runs.append(start_up(session, [minimal, "--chinese-caption"], env))
         for reference, runs in (("a minimal Qt window", minimal_runs),
@@ -76,11 +67,8 @@ def main(executable, double, simulated, minimal, geometry_tool):
         # The tick on the driver double, and CPU use on the simulated board, side by side.
         # CPU use on the simulated board, with the accessibility bridge off as on a technician's
         # desktop: Start is pressed where the window draws it.
-        quiet_env = dict(session.env)
-        quiet_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
-        idle = subprocess.Popen([copy_with_driver(executable, simulated)],
-                                env=dict(quiet_env, LC_ALL="C.UTF-8"),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        copies.append(ProgramRun(executable, simulated, env=dict(env, LC_ALL="C.UTF-8")))
+        idle = copies[-1].start(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         ticking = None
         try:
             window = wait_for(lambda: visible_window(session, idle.pid),
@@ -114,8 +102,6 @@ def main(executable, double, simulated, minimal, geometry_tool):
         finally:
             if ticking:
                 ticking.stop()
-            idle.kill()
-            idle.wait()
         periods = [b - a for a, b in zip(pass_starts, pass_starts[1:])]
         deviations = [abs(p - 1.0) * 1000 for p in periods]
         rows.append(("first pass after Start (ms from the click sent; %.1f ms more from "
@@ -132,6 +118,8 @@ def main(executable, double, simulated, minimal, geometry_tool):
         rows.append(("CPU while acquiring on the simulated board (% of one core)",
                      100.0 * cpu / wall, 0.2, None))
     finally:
+        for copy in copies:
+            copy.stop()
         session.close()
     print(json.dumps(rows))
 

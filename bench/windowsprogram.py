@@ -18,6 +18,7 @@ import time
 from bench.wholeprogram import STARTS, TICKS, start_up
 from tests.support import geometry, wine, xwindows
 from tests.support.driverlog import conversions, driver_calls
+from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import WineSession
 
@@ -30,11 +31,13 @@ def conversions_logged(log_path):
 def main(program_zip, double, minimal, inprocess, inprocess_json, geometry_tool):
     session = WineSession()
     work = tempfile.mkdtemp(prefix="torva-bench-windows-")
+    run = None
     rows = []
     try:
-        folder = wine.unpacked(program_zip, work)
-        drawn = wine.program_geometry(session, folder, geometry_tool)
-        shutil.copy2(double, os.path.join(folder, "ZB7730.dll"))
+        unpacked = wine.unpacked(program_zip, work)
+        drawn = wine.program_geometry(session, unpacked, geometry_tool)
+        run = ProgramRun(unpacked, double, wine_session=session, name="torva5820-test.exe")
+        folder = run.folder
         # The benchmarks and the minimal window run beside the same Qt DLLs as the panel.
         shutil.copy2(minimal, folder)
         shutil.copy2(inprocess, folder)
@@ -42,7 +45,7 @@ def main(program_zip, double, minimal, inprocess, inprocess_json, geometry_tool)
             subprocess.run(["wine", os.path.join(folder, os.path.basename(inprocess)),
                             "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
                             "--benchmark_format=json"], env=session.env, stdout=out, check=True)
-        panel = ["wine", os.path.join(folder, "torva5820-test.exe")]
+        panel = run.command
         reference = ["wine", os.path.join(folder, os.path.basename(minimal)), "--chinese-caption"]
         panel_runs, reference_runs = [], []
         for _ in range(STARTS):
@@ -59,10 +62,8 @@ def main(program_zip, double, minimal, inprocess, inprocess_json, geometry_tool)
         # The tick: Wine's clock is not this process's, so the first pass is timed by when its
         # first line reaches the log, polled every half millisecond; the period and the drift
         # come from the double's own stamps.
-        log_path = os.path.join(work, "driver.log")
-        env = dict(session.env, ZB7730_DOUBLE_LOG="Z:" + log_path.replace("/", "\\"))
-        process = subprocess.Popen(panel, env=env, cwd=work, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        log_path = run.log_path
+        process = run.start(run.root, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             window = wait_for(lambda: xwindows.first_shown_window(session.env, name=drawn.caption),
                               timeout=60, what="the panel's window")
@@ -93,6 +94,8 @@ def main(program_zip, double, minimal, inprocess, inprocess_json, geometry_tool)
         rows.append(("drift: 61st pass minus first pass minus 60 s (ms)",
                      1000 * (pass_starts[60] - pass_starts[0] - 60.0), 5.0, None))
     finally:
+        if run:
+            run.stop()
         session.close()
         shutil.rmtree(work, ignore_errors=True)
     print(json.dumps(rows))

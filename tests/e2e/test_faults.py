@@ -5,18 +5,19 @@ import signal
 import time
 import unittest
 
-from tests.support.panel import BOX_CAPTIONS, Panel
+from tests.support.panel import BOX_CAPTIONS, start_panel
+from tests.support.programs import built
 from tests.support.reports import APPLICATION_TITLE, entry_point_report, load_report
 from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
-EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
-DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
-WITHOUT_CLOSE = os.environ["TORVA_DRIVER_WITHOUT_CLOSE"]
-WITHOUT_AD = os.environ["TORVA_DRIVER_WITHOUT_AD"]
-NOT_A_LIBRARY = os.environ["TORVA_DRIVER_NOT_A_LIBRARY"]
-MISSING_DEPENDENCY = os.environ["TORVA_DRIVER_MISSING_DEPENDENCY"]
-UNRESOLVED = os.environ["TORVA_DRIVER_UNRESOLVED"]
+EXECUTABLE = built("executable")
+DOUBLE = built("double")
+WITHOUT_CLOSE = built("without_close")
+WITHOUT_AD = built("without_ad")
+NOT_A_LIBRARY = built("not_a_library")
+MISSING_DEPENDENCY = built("missing_dependency")
+UNRESOLVED = built("unresolved")
 
 
 def passes(panel):
@@ -27,9 +28,7 @@ def passes(panel):
 class FaultTest(unittest.TestCase):
     def start_panel(self, **arguments):
         arguments.setdefault("driver", DOUBLE)
-        panel = Panel(shared_session(), EXECUTABLE, **arguments)
-        self.addCleanup(panel.stop)
-        return panel
+        return start_panel(self, EXECUTABLE, **arguments)
 
     def point(self, accessible):
         extents = accessible.queryComponent().getExtents(shared_session().atspi.DESKTOP_COORDS)
@@ -105,7 +104,7 @@ class FaultTest(unittest.TestCase):
         for name, (driver, detail) in cases.items():
             with self.subTest(name):
                 panel = self.start_panel(driver=driver)
-                file = os.path.join(panel.directory, "libZB7730.so")
+                file = os.path.join(panel.folder, "libZB7730.so")
                 if driver == WITHOUT_CLOSE:
                     # Open and AD work; the missing entry point shows when the board is closed.
                     panel.click(panel.control("push button", "开始"))
@@ -115,10 +114,10 @@ class FaultTest(unittest.TestCase):
                     # The board opens and the window shows; the first pass finds no ZB7730_AD.
                     panel.click(panel.control("push button", "开始"))
                 if driver in (WITHOUT_CLOSE, WITHOUT_AD):
-                    report = entry_point_report("libZB7730.so", file, detail, panel.directory)
+                    report = entry_point_report("libZB7730.so", file, detail, panel.folder)
                 else:
                     report = load_report("libZB7730.so", [file], detail.format(file=file),
-                                         panel.directory)
+                                         panel.folder)
                 box = panel.message_box()
                 self.assertEqual(box.name, APPLICATION_TITLE)
                 self.assertIn(report, panel.texts_in(box))

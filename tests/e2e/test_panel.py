@@ -7,13 +7,14 @@ import time
 import unittest
 
 from tests.support.driverlog import double_reading, readout_text
-from tests.support.panel import Panel
+from tests.support.panel import start_panel
+from tests.support.programs import built
 from tests.support.reports import APPLICATION_TITLE, load_report
-from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
+from tests.support.session import setUpModule, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
-EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
-DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
+EXECUTABLE = built("executable")
+DOUBLE = built("double")
 
 
 def readouts_of_pass(pass_number, gain, separator="."):
@@ -24,9 +25,7 @@ def readouts_of_pass(pass_number, gain, separator="."):
 class PanelTest(unittest.TestCase):
     def start_panel(self, **arguments):
         arguments.setdefault("driver", DOUBLE)
-        panel = Panel(shared_session(), EXECUTABLE, **arguments)
-        self.addCleanup(panel.stop)
-        return panel
+        return start_panel(self, EXECUTABLE, **arguments)
 
     def wait_for_readouts(self, panel, expected, what):
         """Waits until the boxes show `expected`."""
@@ -179,10 +178,10 @@ class PanelTest(unittest.TestCase):
             with self.subTest(current_directory=cwd):
                 panel = self.start_panel(driver=None, cwd=cwd)
                 report = load_report(
-                    "libZB7730.so", [os.path.join(panel.directory, "libZB7730.so"),
+                    "libZB7730.so", [os.path.join(panel.folder, "libZB7730.so"),
                                      "libZB7730.so (library search path)"],
                     "libZB7730.so: cannot open shared object file: No such file or directory",
-                    panel.directory)
+                    panel.folder)
                 box = panel.message_box()
                 self.assertEqual(box.name, APPLICATION_TITLE)
                 self.assertIn(report, panel.texts_in(box))

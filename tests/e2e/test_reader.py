@@ -7,28 +7,28 @@ import datetime
 import io
 import os
 import re
-import shutil
 import signal
 import statistics
 import subprocess
-import tempfile
 import time
 import unittest
 import zoneinfo
 
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
+from tests.support.programs import built
 from tests.support.readeroutput import (assert_on_grid, assert_time_column, file_reader, grid_drift,
                                         grid_points, pass_starts, pipe_reader, stamp_time,
                                         watch_lines, whole_milliseconds_now)
 from tests.support.reports import entry_point_report, load_report
+from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 
-READER = os.environ["TORVA_READER"]
-DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
-WITHOUT_AD = os.environ["TORVA_DRIVER_WITHOUT_AD"]
-WITHOUT_CLOSE = os.environ["TORVA_DRIVER_WITHOUT_CLOSE"]
-NOT_A_LIBRARY = os.environ["TORVA_DRIVER_NOT_A_LIBRARY"]
-MISSING_DEPENDENCY = os.environ["TORVA_DRIVER_MISSING_DEPENDENCY"]
+READER = built("reader")
+DOUBLE = built("double")
+WITHOUT_AD = built("without_ad")
+WITHOUT_CLOSE = built("without_close")
+NOT_A_LIBRARY = built("not_a_library")
+MISSING_DEPENDENCY = built("missing_dependency")
 HEADER = ["time"] + ["ch%02d" % channel for channel in range(32)]
 # The overrun reports' English lines; the Chinese line comes before each.
 FIRST_OVERRUN = re.compile(r"^torva5820-read: a pass took (\d+) ms, longer than the (\d+) ms "
@@ -50,50 +50,27 @@ def skipped_between(calls, interval):
     return [later - earlier - 1 for earlier, later in zip(points, points[1:])]
 
 
-class Reader:
-    """One run of the reader from a directory of its own, with the double beside it."""
+class Reader(ProgramRun):
+    """One run of the reader from a folder of its own, with the double beside it, in a German
+    locale."""
 
     def __init__(self, *arguments, driver=DOUBLE, script=None):
-        self.directory = tempfile.mkdtemp(prefix="torva-reader-")
-        executable = os.path.join(self.directory, "torva5820-read")
-        shutil.copy2(READER, executable)
-        if driver:
-            shutil.copy2(driver, os.path.join(self.directory, "libZB7730.so"))
-        self.log_path = os.path.join(self.directory, "driver.log")
-        self.env = dict(os.environ, ZB7730_DOUBLE_LOG=self.log_path, LC_ALL="de_DE.UTF-8")
-        for name, value in (script or {}).items():
-            self.env["ZB7730_DOUBLE_" + name] = str(value)
-        self.command = [executable, *arguments]
-
-    def run(self, text=True):
-        done = subprocess.run(self.command, env=self.env, capture_output=True, text=text,
-                              timeout=60)
-        return done.returncode, done.stdout, done.stderr
+        super().__init__(READER, driver, script, env=dict(os.environ, LC_ALL="de_DE.UTF-8"),
+                         arguments=arguments)
 
     def start_into(self, stdout, stderr=subprocess.PIPE):
         """Starts the reader with its output going to `stdout`, as bytes."""
-        self.process = subprocess.Popen(self.command, env=self.env, stdout=stdout, stderr=stderr)
-        return self.process
+        return self.start(stdout=stdout, stderr=stderr)
 
-    def start(self):
-        self.process = subprocess.Popen(self.command, env=self.env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
-        return self.process
-
-    def entries(self):
-        return [call[1] for call in driver_calls(self.log_path)]
-
-    def close(self):
-        if getattr(self, "process", None) and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        shutil.rmtree(self.directory, ignore_errors=True)
+    def start_piped(self):
+        """Starts the reader with its output and its errors piped, as text."""
+        return self.start(stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
 class ReaderTest(unittest.TestCase):
     def reader(self, *arguments, **keywords):
         reader = Reader(*arguments, **keywords)
-        self.addCleanup(reader.close)
+        self.addCleanup(reader.stop)
         return reader
 
     def assert_closed_once_last(self, reader):
@@ -160,7 +137,7 @@ class ReaderTest(unittest.TestCase):
                 reader = self.reader("-n", passes_asked, "-i", "10", "-c", "0-1",
                                      script={"AD_DELAY_MS": 1})
                 if stopped_by:
-                    process = reader.start()
+                    process = reader.start_piped()
                     wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= 4,
                              what="four passes")
                     process.send_signal(stopped_by)
@@ -209,8 +186,8 @@ class ReaderTest(unittest.TestCase):
                 status, out, err = reader.run()
                 self.assertEqual((status, out), (1, ""))
                 self.assertEqual(err, entry_point_report(
-                    "libZB7730.so", os.path.join(reader.directory, "libZB7730.so"), missing,
-                    reader.directory) + "\n")
+                    "libZB7730.so", os.path.join(reader.folder, "libZB7730.so"), missing,
+                    reader.folder) + "\n")
                 self.assertEqual(reader.entries(), [], "the board was opened")
 
     def test_a_driver_that_cannot_be_loaded_is_reported_whole(self):
@@ -224,10 +201,10 @@ class ReaderTest(unittest.TestCase):
                 reader = self.reader("--passes", "2", "--interval", "0", driver=driver)
                 status, out, err = reader.run()
                 self.assertEqual((status, out), (1, ""))
-                file = os.path.join(reader.directory, "libZB7730.so")
+                file = os.path.join(reader.folder, "libZB7730.so")
                 looked_for = [file] if driver else [file, "libZB7730.so (library search path)"]
                 self.assertEqual(err, load_report("libZB7730.so", looked_for,
-                                                  reason.format(file=file), reader.directory)
+                                                  reason.format(file=file), reader.folder)
                                  + "\n")
                 self.assertEqual(reader.entries(), [], "the driver ran")
 
@@ -295,7 +272,7 @@ class ReaderTest(unittest.TestCase):
                     process = reader.start_into(subprocess.PIPE, subprocess.DEVNULL)
                     read = pipe_reader(process.stdout)
                 else:
-                    path = os.path.join(reader.directory, "readings.csv")
+                    path = os.path.join(reader.folder, "readings.csv")
                     with open(path, "wb") as output:
                         process = reader.start_into(output, subprocess.DEVNULL)
                     read = file_reader(path)
@@ -405,7 +382,7 @@ class ReaderTest(unittest.TestCase):
         for passes_asked, interval, sent, expected, passes_before in cases:
             with self.subTest(passes=passes_asked, interval=interval, signal=sent.name):
                 reader = self.reader("--passes", passes_asked, "--interval", interval)
-                process = reader.start()
+                process = reader.start_piped()
                 wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= passes_before,
                          what="%d passes" % passes_before)
                 process.send_signal(sent)
@@ -429,9 +406,9 @@ class ReaderTest(unittest.TestCase):
             with self.subTest(passes=passes_asked, first=first.name, second=second.name):
                 reader = self.reader("-n", passes_asked, "-i", "20", "-c", "0",
                                      script={"CLOSE_DELAY_MS": 1000})
-                closing = os.path.join(reader.directory, "closing")
+                closing = os.path.join(reader.folder, "closing")
                 reader.env["ZB7730_DOUBLE_CLOSING"] = closing
-                process = reader.start()
+                process = reader.start_piped()
                 wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= 2,
                          what="two passes")
                 process.send_signal(first)

@@ -1,14 +1,14 @@
 """The real panel on the simulated board that a fresh build runs with."""
 
-import os
 import unittest
 
 from tests.support.panel import Panel
+from tests.support.programs import built
 from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
-EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
-SIMULATED = os.environ["TORVA_SIMULATED_BOARD"]
+EXECUTABLE = built("executable")
+SIMULATED = built("simulated_board")
 
 
 class SimulatedBoardTest(unittest.TestCase):

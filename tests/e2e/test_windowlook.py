@@ -1,17 +1,17 @@
 """The panel's window as it shows on a real X server: at 96 dots per inch, and its size and
 place at other resolutions."""
 
-import os
 import subprocess
 import unittest
 
 from tests.support.panel import BOX_CAPTIONS, Panel
+from tests.support.programs import built
 from tests.support.session import Session, setUpModule, shared_session, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 from tests.support.xwindows import assert_client_area, window_geometry
 
-EXECUTABLE = os.environ["TORVA_EXECUTABLE"]
-DOUBLE = os.environ["TORVA_DRIVER_DOUBLE"]
+EXECUTABLE = built("executable")
+DOUBLE = built("double")
 
 LIGHT_GREEN = (0xC0, 0xFF, 0xC0)
 BACKGROUND = (0xD4, 0xD0, 0xC8)  # system colour 19 as the non-Windows scheme gives it

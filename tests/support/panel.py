@@ -2,72 +2,26 @@
 bus. Clicks and keys go through the X server."""
 
 import contextlib
-import os
-import shutil
 import subprocess
-import tempfile
 
-from tests.support import driverlog, xwindows
-from tests.support.session import Session
-from tests.support.waiting import DEADLINE, wait_for
+from tests.support import xwindows
+from tests.support.runner import ProgramRun
+from tests.support.session import Session, shared_session
+from tests.support.waiting import wait_for
 
 BOX_CAPTIONS = ["通道%02d" % channel for channel in range(32)]
 
 
-class Panel:
-    """One run of the real executable, copied into a directory of its own together with the
-    driver library under test (or without one)."""
+class Panel(ProgramRun):
+    """One run of the real executable, copied into a folder of its own together with the driver
+    library under test (or without one), started in that folder unless `cwd` says otherwise."""
 
     def __init__(self, session, executable, driver=None, script=None, cwd=None, env=None):
+        super().__init__(executable, driver, script,
+                         env={**session.env, "LC_ALL": "C.UTF-8", **(env or {})})
         self.session = session
         self._shown = False
-        self.directory = tempfile.mkdtemp(prefix="torva-panel-")
-        self.executable = os.path.join(self.directory, os.path.basename(executable))
-        shutil.copy2(executable, self.executable)
-        if driver:
-            shutil.copy2(driver, os.path.join(self.directory, "libZB7730.so"))
-        self.log_path = os.path.join(self.directory, "driver.log")
-        run_env = dict(session.env)
-        run_env.update({"LC_ALL": "C.UTF-8", "ZB7730_DOUBLE_LOG": self.log_path})
-        for name, value in (script or {}).items():
-            run_env["ZB7730_DOUBLE_" + name] = str(value)
-        run_env.update(env or {})
-        # Its output goes to files, which never fill up and stall it as an unread pipe would.
-        self.stderr_path = os.path.join(self.directory, "stderr.txt")
-        with open(os.path.join(self.directory, "stdout.txt"), "w") as out, \
-                open(self.stderr_path, "w") as err:
-            self.process = subprocess.Popen(
-                [self.executable], env=run_env, cwd=cwd or self.directory, stdout=out, stderr=err)
-
-    # -- the process ------------------------------------------------------------------------
-    def wait_exit(self, timeout=DEADLINE):
-        return self.process.wait(timeout)
-
-    @property
-    def stderr(self):
-        """What the program wrote to its standard error so far."""
-        with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
-            return err.read()
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(5)
-        shutil.rmtree(self.directory, ignore_errors=True)
-
-    def calls(self):
-        """Driver calls so far: (monotonic seconds, entry point, [arguments], result)."""
-        return driverlog.driver_calls(self.log_path)
-
-    def entries(self):
-        return [call[1] for call in self.calls()]
-
-    def conversions(self):
-        return driverlog.conversions(self.calls())
-
-    def passes(self):
-        """Whole passes so far, each the list of its 32 conversions."""
-        return driverlog.passes(self.calls())
+        self.start_logged(cwd=cwd or self.folder)
 
     # -- what the accessibility bus shows -----------------------------------------------------
     def application(self):
@@ -195,6 +149,14 @@ class Panel:
         """Asks the window manager to close the window, as its close box does."""
         window = wait_for(self.window_id, what="the panel's X window")
         subprocess.run(["wmctrl", "-i", "-c", window], env=self.session.env, check=True)
+
+
+def start_panel(test, executable, **arguments):
+    """The panel started for `test` in the test module's shared session, with the Panel's
+    `arguments`; stopped when the test ends."""
+    panel = Panel(shared_session(), executable, **arguments)
+    test.addCleanup(panel.stop)
+    return panel
 
 
 @contextlib.contextmanager

@@ -16,8 +16,9 @@ import tempfile
 import time
 import zipfile
 
-from tests.support import driverlog, geometry, xwindows
+from tests.support import geometry, xwindows
 from tests.support.geometry import Geometry
+from tests.support.runner import ProgramRun, windows_path
 from tests.support.session import Session
 from tests.support.waiting import wait_for
 
@@ -122,11 +123,6 @@ class WineSession(Session):
 DEADLINE = 30.0  # Wine starts a program in a few seconds, more on a loaded machine
 
 
-def windows_path(path):
-    """A Linux path as a Windows program under Wine names it."""
-    return "Z:" + path.replace("/", "\\")
-
-
 def unpacked(program_zip, directory):
     """Unpacks `program_zip`, one folder at its top, into `directory`; that folder."""
     with zipfile.ZipFile(program_zip) as archive:
@@ -158,45 +154,27 @@ def message_boxes(wine_trace):
             for text in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', wine_trace)]
 
 
-class WindowsPanel:
+class WindowsPanel(ProgramRun):
     """One run of the program from a copy of its folder, started from another directory."""
 
+    deadline = DEADLINE
+
     def __init__(self, session, program_folder, geometry, driver=None, script=None, planted=None):
+        super().__init__(program_folder, driver, script, wine_session=session,
+                         name="torva5820-test.exe")
         self.session = session
         self.geometry = geometry
         self.scale = session.dpi / 96
-        self.root = tempfile.mkdtemp(prefix="torva-windows-")
-        self.folder = os.path.join(self.root, "program")
-        shutil.copytree(program_folder, self.folder)
-        if driver:
-            shutil.copy2(driver, os.path.join(self.folder, "ZB7730.dll"))
         self.cwd = os.path.join(self.root, "elsewhere")
         os.mkdir(self.cwd)
-        self.log_path = os.path.join(self.root, "driver.log")
-        env = dict(session.env)
-        env["ZB7730_DOUBLE_LOG"] = windows_path(self.log_path)
-        for name, value in (script or {}).items():
-            env["ZB7730_DOUBLE_" + name] = str(value)
         if planted:
             # A driver in the current directory and in a directory on PATH: neither may load.
             on_path = os.path.join(self.root, "on-path")
             os.mkdir(on_path)
             for directory in (self.cwd, on_path):
                 shutil.copy2(planted, os.path.join(directory, "ZB7730.dll"))
-            env["WINEPATH"] = windows_path(on_path)
-        # Output to files, which never fill up and stall the program as an unread pipe would.
-        self.stderr_path = os.path.join(self.root, "stderr.txt")
-        with open(os.path.join(self.root, "stdout.txt"), "w") as out, \
-                open(self.stderr_path, "w") as err:
-            self.process = subprocess.Popen(
-                ["wine", os.path.join(self.folder, "torva5820-test.exe")], cwd=self.cwd, env=env,
-                stdout=out, stderr=err)
-
-    @property
-    def stderr(self):
-        """What the program wrote to its standard error so far."""
-        with open(self.stderr_path, encoding="utf-8", errors="replace") as err:
-            return err.read()
+            self.env["WINEPATH"] = windows_path(on_path)
+        self.start_logged(cwd=self.cwd)
 
     def message_box_copy(self):
         """The program's own message box as Qt copies it on Ctrl+C and Wine hands the clipboard
@@ -220,26 +198,6 @@ class WindowsPanel:
     def message_box_text(self):
         """The text of the program's own message box."""
         return self.message_box_copy()[0]
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(10)
-        shutil.rmtree(self.root, ignore_errors=True)
-
-    def wait_exit(self, timeout=DEADLINE):
-        return self.process.wait(timeout)
-
-    # -- the double's log -------------------------------------------------------------------
-    def calls(self):
-        return driverlog.driver_calls(self.log_path)
-
-    def conversions(self):
-        return driverlog.conversions(self.calls())
-
-    def passes(self):
-        """Whole passes so far, each the list of its 32 conversions."""
-        return driverlog.passes(self.calls())
 
     def wait_for_conversions(self, count, timeout=DEADLINE):
         """Waits until `count` conversions are logged; returns when this process saw the last

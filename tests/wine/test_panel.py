@@ -1,0 +1,136 @@
+"""The Windows program as a technician gets it: unpacked from its zip, started from another
+directory under Wine, beside the scripted double built as a __stdcall ZB7730.dll. Wine shows no
+accessibility tree, so the tests read the double's log, the X windows' geometry and the pixels
+of the window, and click where the window's tables put each control."""
+
+import json
+import os
+import subprocess
+import time
+import unittest
+
+from tests.support.waiting import wait_for
+from tests.support.wine import DEADLINE
+from tests.support.winesuite import (VERSION_INFO, program_folder, start_panel,
+                                     tearDownModule)  # noqa: F401
+from tests.support.xwindows import assert_client_area
+
+
+class PanelTest(unittest.TestCase):
+    def test_each_program_carries_its_version_as_explorer_shows_it(self):
+        import pefile
+        for program in ("torva5820-test", "torva5820-read"):
+            with self.subTest(program=program):
+                # The values that the build gave the resource.
+                with open(os.path.join(VERSION_INFO, program + ".json")) as values:
+                    cmake = json.load(values)
+                exe = pefile.PE(os.path.join(program_folder(), program + ".exe"))
+                self.assertTrue(hasattr(exe, "FileInfo"), "no version resource")
+                blocks = {block.Key: block for block in exe.FileInfo[0]}
+                tables = blocks[b"StringFileInfo"].StringTable
+                self.assertEqual([table.LangID for table in tables], [b"040904b0"])
+                self.assertEqual({key.decode(): value.decode()
+                                  for key, value in tables[0].entries.items()},
+                                 {"CompanyName": cmake["vendor"],
+                                  "FileDescription": cmake["description"],
+                                  "FileVersion": cmake["version"],
+                                  "InternalName": program,
+                                  "LegalCopyright": cmake["copyright"],
+                                  "OriginalFilename": program + ".exe",
+                                  "ProductName": cmake["product"],
+                                  "ProductVersion": cmake["version"]})
+                # US English, in Unicode: the language Explorer names.
+                self.assertEqual([var.entry for var in blocks[b"VarFileInfo"].Var],
+                                 [{b"Translation": "0x0409 0x04b0"}])
+                # Explorer's file version, and the product version beside it, as four numbers.
+                major, minor, patch = map(int, cmake["version"].split("."))
+                fixed = exe.VS_FIXEDFILEINFO[0]
+                for most, least in ((fixed.FileVersionMS, fixed.FileVersionLS),
+                                    (fixed.ProductVersionMS, fixed.ProductVersionLS)):
+                    self.assertEqual((most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF),
+                                     (major, minor, patch, 0))
+                # A released application for 32-bit Windows: no debug or pre-release flag.
+                self.assertEqual((fixed.FileFlagsMask, fixed.FileFlags, fixed.FileOS,
+                                  fixed.FileType, fixed.FileSubtype), (0x3F, 0, 0x40004, 1, 0))
+                self.assertEqual((fixed.FileDateMS, fixed.FileDateLS), (0, 0))
+
+    def test_the_window_opens_where_and_as_large_as_drawn(self):
+        for dpi in (96, 120, 144, 192):
+            with self.subTest(dpi=dpi):
+                panel = start_panel(self, dpi=dpi)
+                assert_client_area(self, panel.window_geometry(panel.window()), dpi)
+                panel.click("Command7")
+                self.assertEqual(panel.wait_exit(), 0)
+
+    def test_start_reads_a_second_later_then_every_second_in_channel_order(self):
+        panel = start_panel(self, )
+        panel.window()
+        before = time.monotonic()
+        panel.click("Command1")
+        first = panel.wait_for_conversions(1)
+        self.assertGreaterEqual(first - before, 0.95)
+        self.assertLess(first - before, 1.5)
+        panel.wait_for_conversions(4 * 32)
+        passes = panel.passes()[:4]
+        for conversions in passes:
+            self.assertEqual([call[2][1] for call in conversions], list(range(32)))
+            self.assertEqual({call[2][2] for call in conversions}, {0})
+        starts = [conversions[0][0] for conversions in passes]
+        for earlier, later in zip(starts, starts[1:]):
+            self.assertAlmostEqual(later - earlier, 1.0, delta=0.1)
+        self.assertFalse(panel.box_is_empty(0))
+        self.assertFalse(panel.box_is_empty(31))
+
+    def test_a_gain_chosen_with_the_keyboard_or_the_mouse_applies_to_the_next_pass(self):
+        panel = start_panel(self, )
+        panel.window()
+        # The keyboard: Tab from the first box to the selector, then "4" picks gain 4.
+        panel.keys(*["Tab"] * 18, "4")
+        panel.click("Command1")
+        panel.wait_for_conversions(32)
+        self.assertEqual({call[2][2] for call in panel.passes()[0]}, {2})
+        # The mouse, while acquiring: open the list, pick its last item, "8".
+        panel.choose_gain_with_the_mouse(3)
+        chosen = len(panel.conversions())
+        wait_for(lambda: len(panel.passes()) * 32 > chosen + 32, timeout=DEADLINE,
+                 what="a whole pass after the choice")
+        later = [p for index, p in enumerate(panel.passes()) if index * 32 >= chosen]
+        self.assertEqual({call[2][2] for call in later[-1]}, {3})
+        for conversions in panel.passes():
+            self.assertEqual(len({call[2][2] for call in conversions}), 1, "a pass mixed gains")
+
+    def test_stop_ends_the_passes_and_empties_the_boxes_then_exit_closes_once(self):
+        panel = start_panel(self, )
+        panel.window()
+        panel.click("Command1")
+        panel.wait_for_conversions(32)
+        panel.click("Command9")
+        stopped = len(panel.conversions())
+        time.sleep(0.05)  # let a click that arrived mid-pass finish that pass
+        wait_for(lambda: all(panel.box_is_empty(c) for c in range(32)), timeout=DEADLINE,
+                 what="the boxes emptied")
+        settled = len(panel.conversions())
+        self.assertLessEqual(settled - stopped, 32)
+        deadline = time.monotonic() + 1.5
+        while time.monotonic() < deadline:
+            self.assertEqual(len(panel.conversions()), settled, "a pass ran after Stop")
+            time.sleep(0.05)
+        panel.click("Command7")
+        self.assertEqual(panel.wait_exit(), 0)
+        self.assertEqual([call[1] for call in panel.calls()].count("ZB7730_Close"), 1)
+        self.assertEqual(panel.calls()[-1][1], "ZB7730_Close")
+
+    def test_the_close_box_while_acquiring_closes_the_board_once(self):
+        panel = start_panel(self, )
+        window = panel.window()
+        panel.click("Command1")
+        panel.wait_for_conversions(32)
+        subprocess.run(["wmctrl", "-i", "-c", window], env=panel.session.env, check=True)
+        self.assertEqual(panel.wait_exit(), 0)
+        entries = [call[1] for call in panel.calls()]
+        self.assertEqual(entries.count("ZB7730_Close"), 1)
+        self.assertEqual(entries[-1], "ZB7730_Close")
+
+
+if __name__ == "__main__":
+    unittest.main()

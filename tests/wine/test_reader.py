@@ -1,0 +1,360 @@
+"""torva5820-read.exe, the console reader, as a script or a command prompt on Windows meets it:
+from the program's folder unpacked from its zip, beside the double, under Wine; its CSV, its
+reports, its line ends and the console's events."""
+
+import csv
+import datetime
+import io
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+
+from tests.support import driverlog, readeroutput, wine
+from tests.support.runner import ProgramRun
+from tests.support.waiting import wait_for
+from tests.support.wine import DEADLINE, windows_path
+from tests.support.winesuite import (CONSOLE_EVENT, CONSOLE_RUN, DOUBLE, DOUBLE_WITHOUT_AD,
+                                     DOUBLE_WITHOUT_CLOSE, chinese_64bit_session, program_folder,
+                                     session, tearDownModule)  # noqa: F401
+
+
+class ReaderTest(unittest.TestCase):
+    """torva5820-read.exe, the console reader, from the same folder, beside the double."""
+
+    def reading(self, command, env, log):
+        """The reader started with its output piped, once it has read two passes."""
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        self.addCleanup(process.kill)
+        wait_for(lambda: len(driverlog.passes(driverlog.driver_calls(log))) >= 2,
+                 timeout=DEADLINE, what="two passes")
+        return process
+
+    def reader(self, *arguments, script=None, wine_session=None, driver=DOUBLE):
+        """The reader's command line with `arguments`, its environment and the double's log,
+        in a copy of the program's folder of its own."""
+        run = ProgramRun(program_folder(), driver, script, wine_session=wine_session or session(),
+                         name="torva5820-read.exe", arguments=arguments)
+        self.addCleanup(run.stop)
+        return run.command, run.env, run.log_path
+
+    def assert_closed_once_last(self, log):
+        entries = [call[1] for call in driverlog.driver_calls(log)]
+        self.assertEqual(entries.count("ZB7730_Close"), 1)
+        self.assertEqual(entries[-1], "ZB7730_Close")
+
+    def test_three_passes_at_gain_8_as_csv(self):
+        command, env, log = self.reader("--passes", "3", "--gain", "8", "--interval", "100")
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows = list(csv.reader(io.StringIO(done.stdout)))
+        self.assertEqual(rows[0], ["time"] + ["ch%02d" % channel for channel in range(32)])
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        self.assertEqual(len(rows) - 1, 3)
+        self.assertEqual(len(conversions), 3)
+        for number, (row, calls) in enumerate(zip(rows[1:], conversions)):
+            self.assertEqual([call[2][1] for call in calls], list(range(32)))
+            self.assertEqual({call[2][2] for call in calls}, {3})
+            self.assertEqual(row[1:], [driverlog.readout_text(driverlog.double_reading(c, 3, number))
+                                       for c in range(32)])
+        self.assert_closed_once_last(log)
+
+    def test_ctrl_c_ends_the_run_and_closes_the_board_once(self):
+        command, env, log = self.reader("--passes", "0", "--interval", "50")
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        try:
+            wait_for(lambda: len(driverlog.passes(driverlog.driver_calls(log))) >= 3,
+                     timeout=DEADLINE, what="three passes")
+            # Wine turns the terminal's interrupt into the console's Ctrl+C event.
+            process.send_signal(signal.SIGINT)
+            out, err = process.communicate(timeout=DEADLINE)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 0, err)
+        self.assertEqual(len(out.splitlines()) - 1, len(driverlog.passes(driverlog.driver_calls(log))))
+        self.assert_closed_once_last(log)
+
+    def in_a_console(self, command, env):
+        """Runs the reader's `command` in a console of its own, as from a command prompt: the
+        console's code page, the reader's status and what the console shows."""
+        screen = os.path.join(tempfile.mkdtemp(prefix="torva-console-"), "screen.txt")
+        self.addCleanup(shutil.rmtree, os.path.dirname(screen))
+        subprocess.run(["wine", CONSOLE_RUN, windows_path(screen), windows_path(command[1]),
+                        *command[2:]], env=env, check=True, capture_output=True,
+                       timeout=DEADLINE)
+        with open(screen, encoding="utf-8") as shown:
+            codepage, status, text = shown.read().split("\n", 2)
+        return int(codepage.split()[1]), int(status.split()[1]), text.rstrip("\n")
+
+    def test_its_messages_and_lines_in_a_chinese_console(self):
+        # A Chinese Windows' console shows code page 936; written UTF-16, the text shows whole.
+        wine = chinese_64bit_session()
+        cases = {"no board": ([], {"OPEN_RESULT": "0"}, DOUBLE, 2),
+                 "no driver": ([], None, None, 1),
+                 "a pass": (["--passes", "1"], None, DOUBLE, 0)}
+        for name, (arguments, script, driver, expected) in cases.items():
+            with self.subTest(name):
+                command, env, log = self.reader(*arguments, script=script, wine_session=wine,
+                                                driver=driver)
+                codepage, status, shown = self.in_a_console(command, env)
+                self.assertEqual((codepage, status), (936, expected), shown)
+                if name == "no board":
+                    self.assertEqual(shown, "没发现板卡!\ntorva5820-read: board not found")
+                elif name == "no driver":
+                    # The same report as a file or a pipe gets, in UTF-8 with Windows' line
+                    # ends.
+                    piped = subprocess.run(command, env=env, capture_output=True,
+                                           timeout=DEADLINE)
+                    self.assertEqual(piped.returncode, 1)
+                    report = piped.stderr.decode("utf-8").replace("\r\n", "\n").rstrip("\n")
+                    self.assertTrue(report.startswith("无法加载板卡驱动程序库“ZB7730.dll”。"), report)
+                    self.assertEqual(shown, report)
+                else:
+                    header, line = shown.split("\n")
+                    self.assertEqual(header.split(","),
+                                     ["time"] + ["ch%02d" % channel for channel in range(32)])
+                    self.assertEqual(len(line.split(",")), 33, line)
+
+    def test_its_times_agree_with_their_offset_whatever_tz_holds(self):
+        # Wine takes Windows' time zone from TZ, or from the machine's own when it is unset;
+        # the C runtime knows no "Asia/Shanghai".
+        wine = chinese_64bit_session()
+        machine = subprocess.run(["date", "+%:z"], env={"PATH": os.environ["PATH"]},
+                                 capture_output=True, text=True, check=True).stdout.strip()
+        cases = (("Asia/Shanghai", [], "+08:00"), (None, [], machine.replace("+00:00", "Z")),
+                 ("Asia/Shanghai", ["--utc"], "Z"))
+        for zone, arguments, suffix in cases:
+            with self.subTest(TZ=zone, arguments=arguments):
+                command, env, log = self.reader("--no-header", *arguments, wine_session=wine)
+                env.pop("TZ", None)
+                if zone:
+                    env["TZ"] = zone
+                done = subprocess.run(command, env=env, capture_output=True, text=True,
+                                      timeout=DEADLINE)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                stamp = done.stdout.split(",")[0]
+                self.assertTrue(stamp.endswith(suffix), stamp)
+                now = datetime.datetime.now(datetime.timezone.utc)
+                self.assertLess(abs(now - datetime.datetime.fromisoformat(stamp)),
+                                datetime.timedelta(seconds=10), stamp)
+
+    def test_only_the_channels_asked_for_and_passes_that_overrun_reported(self):
+        # Each conversion takes 2 ms, so a pass takes over 64 ms against an interval of 20.
+        command, env, log = self.reader("-c", "0-3,31", "-n", "4", "-i", "20", "-g", "4",
+                                        script={"AD_DELAY_MS": 2})
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows = list(csv.reader(io.StringIO(done.stdout)))
+        channels = [0, 1, 2, 3, 31]
+        self.assertEqual(rows[0], ["time"] + ["ch%02d" % channel for channel in channels])
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        self.assertEqual((len(rows) - 1, len(conversions)), (4, 4))
+        for number, (row, calls) in enumerate(zip(rows[1:], conversions)):
+            # The driver sees whole passes, all 32 channels in order.
+            self.assertEqual([call[2][1] for call in calls], list(range(32)))
+            self.assertEqual(row[1:], [driverlog.readout_text(driverlog.double_reading(c, 2, number))
+                                       for c in channels])
+        self.assert_closed_once_last(log)
+        # The first overrun once, then the total, each in Chinese then English.
+        report = done.stderr.splitlines()
+        self.assertEqual(len(report), 4, done.stderr)
+        self.assertRegex(report[0], r"^torva5820-read: 一次读取用了 \d+ ms，比 --interval 的 20 ms 长")
+        self.assertRegex(report[1], r"^torva5820-read: a pass took (\d+) ms, longer than the 20 ms "
+                                    r"--interval: \d+ grid points? skipped so far\. .* above \1 ms\.$")
+        self.assertRegex(report[2], r"^torva5820-read: 共跳过 \d+ 个时间点")
+        total = re.match(r"torva5820-read: (\d+) grid points? skipped in all: the longest pass "
+                         r"took \d+ ms", report[3])
+        self.assertIsNotNone(total, report[3])
+        points = readeroutput.grid_points([calls[0][0] for calls in conversions], 0.020)
+        skipped = points[-1] - points[0] - len(points) + 1
+        self.assertEqual(int(total.group(1)), skipped)
+
+    def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
+        for driver, missing in ((DOUBLE_WITHOUT_AD, "ZB7730_AD"),
+                                (DOUBLE_WITHOUT_CLOSE, "ZB7730_Close")):
+            with self.subTest(missing=missing):
+                command, env, log = self.reader("-n", "2", driver=driver)
+                done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+                err = done.stderr.decode("utf-8", errors="replace")
+                self.assertEqual((done.returncode, done.stdout), (1, b""), err)
+                self.assertIn('The board driver library "ZB7730.dll" has no entry point "%s".'
+                              % missing, err)
+                self.assertFalse(os.path.exists(log), "the board was opened")
+
+    def test_the_time_column_is_local_time_with_its_offset_in_each_zone(self):
+        # Wine takes Windows' time zone from TZ: east and west of UTC, UTC itself and half an
+        # hour off the hour, written as POSIX rules and as zone names (which Windows' C runtime
+        # alone would misread).
+        zones = {"CST-8": datetime.timedelta(hours=8), "EST5": datetime.timedelta(hours=-5),
+                 "UTC0": datetime.timedelta(0), "IST-5:30": datetime.timedelta(hours=5, minutes=30),
+                 "Asia/Shanghai": datetime.timedelta(hours=8),
+                 "Asia/Kolkata": datetime.timedelta(hours=5, minutes=30)}
+        for zone, offset in zones.items():
+            with self.subTest(zone=zone):
+                # Passes far apart, so that a first pass slowed by a busy machine overruns none.
+                command, env, log = self.reader("-n", "2", "-i", "200", "-c", "0")
+                before = readeroutput.whole_milliseconds_now()
+                done = subprocess.run(command, env=dict(env, TZ=zone), capture_output=True,
+                                      text=True, timeout=DEADLINE)
+                after = datetime.datetime.now(datetime.timezone.utc)
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                readeroutput.assert_time_column(self, done.stdout, 2, before, after,
+                                                lambda moment, offset=offset: offset)
+
+    def test_passes_keep_to_a_steady_grid_without_drift(self):
+        cases = {
+            # 200 passes at 10 ms: a grid that slipped a little at every pass would show it.
+            "keeping up": (["-n", "200", "-i", "10", "-c", "0"], {}, 0.010),
+            # Each pass takes over 64 ms against 40: the next starts on the grid point after it.
+            "overrunning": (["-n", "10", "-i", "40", "-c", "0"], {"AD_DELAY_MS": 2}, 0.040),
+        }
+        for name, (arguments, script, interval) in cases.items():
+            with self.subTest(name):
+                command, env, log = self.reader(*arguments, script=script)
+                done = subprocess.run(command, env=env, capture_output=True, text=True,
+                                      timeout=DEADLINE)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                passes = driverlog.passes(driverlog.driver_calls(log))
+                self.assertEqual(len(passes), int(arguments[1]))
+                self.assertEqual(len(done.stdout.splitlines()), len(passes) + 1)
+                total = re.search(r"^torva5820-read: (\d+) grid points? skipped in all",
+                                  done.stderr, re.M)
+                # A pass now and then that a busy machine holds up is reported as any other.
+                if name == "overrunning":
+                    self.assertIsNotNone(total, done.stderr)
+                readeroutput.assert_on_grid(self, [calls[0][0] for calls in passes],
+                                            [calls[-1][0] for calls in passes], interval,
+                                            int(total.group(1)) if total else 0)
+
+    def test_each_line_is_out_whole_before_the_next_pass_begins_ended_by_cr_lf(self):
+        for into in ("a pipe", "a file"):
+            with self.subTest(into=into):
+                command, env, log = self.reader("-n", "6", "-i", "150", "-c", "0")
+                path = os.path.join(os.path.dirname(log), "readings.csv")
+                if into == "a pipe":
+                    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                               stderr=subprocess.DEVNULL)
+                    read = readeroutput.pipe_reader(process.stdout)
+                else:
+                    with open(path, "wb") as output:
+                        process = subprocess.Popen(command, env=env, stdout=output,
+                                                   stderr=subprocess.DEVNULL)
+                    read = readeroutput.file_reader(path)
+                self.addCleanup(process.kill)
+                out = readeroutput.watch_lines(process, log, read, b"\r\n", timeout=DEADLINE)
+                self.assertEqual(process.wait(), 0)
+                self.assertEqual(out.count(b"\r\n"), 7)
+                self.assertEqual(out.count(b"\n"), 7, out)
+
+    def test_other_lines_end_in_cr_lf_too(self):
+        cases = {"a usage error": (["-g", "3"], {}), "the usage": (["--help"], {}),
+                 "no board": ([], {"OPEN_RESULT": "0"}),
+                 "the overrun report": (["-n", "3", "-i", "1", "-c", "0"], {"AD_DELAY_MS": 1})}
+        for name, (arguments, script) in cases.items():
+            with self.subTest(name):
+                command, env, log = self.reader(*arguments, script=script)
+                done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+                self.assertTrue(done.stdout or done.stderr)
+                for stream in (done.stdout, done.stderr):
+                    if stream:
+                        self.assertTrue(stream.endswith(b"\r\n"), stream)
+                        self.assertEqual(stream.count(b"\n"), stream.count(b"\r\n"), stream)
+
+    def test_each_console_event_ends_the_run_with_its_status_and_closes_the_board_once(self):
+        # Sent as Windows' console sends them, by consoleevent. Until interrupted, any event
+        # ends the run with 0; before the passes asked for are written, with 128 + its number.
+        events = {"Ctrl+C": (0, 2), "Ctrl+Break": (1, 21), "the console closed": (2, 1)}
+        for name, (event, number) in events.items():
+            for passes_asked, expected in (("0", 0), ("1000", 128 + number)):
+                with self.subTest(event=name, passes=passes_asked):
+                    command, env, log = self.reader("-n", passes_asked, "-i", "50", "-c", "0")
+                    process = self.reading(command, env, log)
+                    self.console_event(event)
+                    out, err = process.communicate(timeout=DEADLINE)
+                    self.assertEqual(process.returncode, expected, err.decode(errors="replace"))
+                    self.assertEqual(out.count(b"\r\n") - 1,
+                                     len(driverlog.passes(driverlog.driver_calls(log))))
+                    self.assertTrue(out.endswith(b"\r\n"), out[-100:])
+                    self.assert_closed_once_last(log)
+
+    def test_a_closed_output_closes_the_board_once(self):
+        # As `torva5820-read.exe -n 0 | head -n 2`: the output closed after two lines.
+        for passes_asked, expected in (("0", 0), ("1000", 128 + signal.SIGPIPE)):
+            with self.subTest(passes=passes_asked):
+                command, env, log = self.reader("-n", passes_asked, "-i", "20", "-c", "0")
+                process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                           stderr=subprocess.DEVNULL)
+                self.addCleanup(process.kill)
+                lines = [process.stdout.readline() for _ in range(2)]
+                process.stdout.close()
+                self.assertEqual(process.wait(DEADLINE), expected)
+                self.assertEqual(lines[0], b"time,ch00\r\n")
+                self.assertRegex(lines[1], rb"^\d{4}-.*,\d+(\.\d+)?\r\n$")
+                self.assert_closed_once_last(log)
+
+    def test_a_second_console_event_while_the_board_closes_changes_nothing(self):
+        # The board takes a second to close, and the second event comes meanwhile.
+        cases = (("Ctrl+Break, then Ctrl+C", 1, 0, 128 + 21),
+                 ("the console closed, then Ctrl+C", 2, 0, 128 + 1),
+                 ("Ctrl+C, then the console closed", 0, 2, 128 + 2),
+                 ("Ctrl+C twice", 0, 0, 128 + 2))
+        for name, first, second, expected in cases:
+            with self.subTest(name):
+                command, env, log = self.reader("-n", "1000", "-i", "50", "-c", "0",
+                                                script={"CLOSE_DELAY_MS": 1000})
+                closing = os.path.join(os.path.dirname(log), "closing")
+                env["ZB7730_DOUBLE_CLOSING"] = wine.windows_path(closing)
+                process = self.reading(command, env, log)
+                self.console_event(first)
+                wait_for(lambda: os.path.exists(closing), timeout=DEADLINE,
+                         what="the board being closed")
+                self.console_event(second)
+                self.assertNotIn("ZB7730_Close", [call[1] for call in driverlog.driver_calls(log)],
+                                 "the board closed too soon")
+                out, err = process.communicate(timeout=DEADLINE)
+                self.assertEqual(process.returncode, expected, err.decode(errors="replace"))
+                self.assertEqual(out.count(b"\r\n") - 1,
+                                 len(driverlog.passes(driverlog.driver_calls(log))))
+                self.assert_closed_once_last(log)
+
+    def console_event(self, event):
+        """Gives the running reader console event `event` (0 Ctrl+C, 1 Ctrl+Break, 2 the console
+        closed) as Windows' console does."""
+        subprocess.run(["wine", CONSOLE_EVENT, "torva5820-read.exe", str(event)],
+                       env=session().env, check=True, timeout=DEADLINE)
+
+    def test_empty_values_are_refused(self):
+        # Empty arguments reach the program as such through Windows' command line.
+        cases = {("--gain", ""): '--gain takes 1, 2, 4 or 8, not ""',
+                 ("-n", ""): '-n takes a whole number from 0 up, not ""',
+                 ("--interval=",): '--interval takes a whole number from 0 up, not ""',
+                 ("-c", ""): "-c needs at least one channel, such as 0-7,12,31",
+                 ("-n", "1", ""): 'unexpected argument "": the program takes options only'}
+        for arguments, says in cases.items():
+            with self.subTest(arguments=arguments):
+                command, env, log = self.reader(*arguments)
+                done = subprocess.run(command, env=env, capture_output=True, text=True,
+                                      timeout=DEADLINE)
+                self.assertEqual((done.returncode, done.stdout), (64, ""))
+                self.assertIn("torva5820-read: " + says + "\n", done.stderr)
+                self.assertFalse(os.path.exists(log), "the board was opened")
+
+    def test_no_board_and_a_usage_error(self):
+        command, env, log = self.reader(script={"OPEN_RESULT": "0"})
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
+        self.assertIn("没发现板卡!", done.stderr)
+        command, env, log = self.reader("--gain", "3")
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stdout), (64, ""))
+        self.assertFalse(os.path.exists(log), "the board was opened")
+
+
+if __name__ == "__main__":
+    unittest.main()

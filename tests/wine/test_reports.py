@@ -1,0 +1,148 @@
+"""What the Windows program says when it finds no board or no usable driver, in the system's
+language, and where it looks for the driver: the program unpacked from its zip, started from
+another directory under Wine, its message boxes read back through the X clipboard."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+from tests.support.reports import (APPLICATION_TITLE, entry_point_report, load_report,
+                                   what_to_do)
+from tests.support.waiting import wait_for
+from tests.support.wine import DEADLINE, WindowsPanel, windows_path
+from tests.support.winesuite import (DOUBLE, DOUBLE_64BIT, DOUBLE_MISSING_DEPENDENCY,
+                                     DOUBLE_WITHOUT_AD, DOUBLE_WITHOUT_CLOSE,
+                                     chinese_64bit_session, geometry, program_folder, session,
+                                     start_panel, tearDownModule)  # noqa: F401
+
+
+class DriverReportTest(unittest.TestCase):
+    def test_no_board_is_reported_and_the_program_ends(self):
+        for open_result in ("0", "0x10000"):
+            with self.subTest(open_result=open_result):
+                panel = start_panel(self, script={"OPEN_RESULT": open_result})
+                wait_for(lambda: panel.x_window(geometry().application_title), timeout=DEADLINE,
+                         what="the message box")
+                self.assertIsNone(panel.x_window(geometry().caption))
+                panel.dismiss_message_box()
+                self.assertEqual(panel.wait_exit(), 0)
+                self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
+
+    def test_a_missing_driver_or_entry_point_is_reported_with_a_failure_status(self):
+        cases = {"no driver": dict(driver=None),
+                 "a copy only in the current directory and on PATH": dict(driver=None,
+                                                                          planted=DOUBLE),
+                 "no ZB7730_Close": dict(driver=DOUBLE_WITHOUT_CLOSE),
+                 "no ZB7730_AD": dict(driver=DOUBLE_WITHOUT_AD)}
+        for name, arguments in cases.items():
+            with self.subTest(name):
+                panel = start_panel(self, **arguments)
+                if arguments["driver"]:
+                    # The board opens; the missing entry point is found at its first call: on
+                    # closing the board, or in the first pass after Start.
+                    panel.window()
+                    panel.click("Command7" if arguments["driver"] == DOUBLE_WITHOUT_CLOSE
+                                else "Command1")
+                text = panel.message_box_text()
+                panel.dismiss_message_box()
+                self.assertNotEqual(panel.wait_exit(), 0)
+                folder = windows_path(panel.folder)
+                if arguments["driver"]:
+                    self.assertEqual(text, entry_point_report(
+                        "ZB7730.dll", folder + "\\ZB7730.dll", name.split()[1], folder))
+                    self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
+                else:
+                    looked = [folder + "\\ZB7730.dll", "C:\\windows\\system32\\ZB7730.dll"]
+                    self.assertEqual(text, load_report("ZB7730.dll", looked,
+                                                       "Module not found. (126)", folder))
+                    self.assertEqual(panel.calls(), [], "a planted copy was loaded")
+                self.assertIn(text, panel.stderr)
+
+    def test_a_driver_that_cannot_be_loaded_is_reported_in_chinese_then_english(self):
+        empty = os.path.join(tempfile.mkdtemp(prefix="torva-empty-"), "ZB7730.dll")
+        self.addCleanup(shutil.rmtree, os.path.dirname(empty))
+        open(empty, "w").close()
+        # A DLL that imports from one left out is refused at start-up, never mid-run.
+        cases = {"missing": None, "damaged (an empty file)": empty, "64-bit": DOUBLE_64BIT,
+                 "a DLL it imports from is missing": DOUBLE_MISSING_DEPENDENCY}
+        # What Wine's Windows says of a missing module and of a file that is no 32-bit DLL (with
+        # that file in its words), in each language.
+        reasons = {"zh_CN.UTF-8": ("找不到模块。 (126)", "{file} 的 EXE 格式无效。 (193)"),
+                   "en_US.UTF-8": ("Module not found. (126)", "Bad EXE format for {file}. (193)")}
+        self.assertEqual(geometry().application_title, APPLICATION_TITLE)
+        for language, (not_found, wrong_kind) in reasons.items():
+            for name, driver in cases.items():
+                with self.subTest(language=language, driver=name):
+                    panel = WindowsPanel(session(language=language), program_folder(), geometry(),
+                                         driver=driver)
+                    self.addCleanup(panel.stop)
+                    text = panel.message_box_text()
+                    self.assertIsNone(panel.x_window(geometry().caption))
+                    panel.dismiss_message_box()
+                    self.assertEqual(panel.wait_exit(), 1)
+                    beside = "Z:" + os.path.join(panel.folder, "ZB7730.dll").replace("/", "\\")
+                    system = "C:\\windows\\system32\\ZB7730.dll"
+                    looked = [beside] if driver else [beside, system]
+                    kind = driver in (empty, DOUBLE_64BIT)
+                    reason = wrong_kind.format(file=beside) if kind else not_found
+                    self.assertEqual(text, load_report(
+                        "ZB7730.dll", looked, reason, windows_path(panel.folder), kind,
+                        needs_missing=driver == DOUBLE_MISSING_DEPENDENCY))
+                    self.assertIn(text, panel.stderr)
+                    self.assertEqual(panel.calls(), [], "the driver ran")
+
+    def test_a_driver_only_in_the_64bit_system32_is_named_as_out_of_sight(self):
+        # As Explorer, a 64-bit program, copies it: into the real System32, which a 32-bit
+        # program's file accesses never reach.
+        wine = chinese_64bit_session()
+        hidden = os.path.join(wine.drive_c, "windows", "system32", "ZB7730.dll")
+        shutil.copy2(DOUBLE, hidden)
+        self.addCleanup(os.remove, hidden)
+        panel = WindowsPanel(wine, program_folder(), geometry())
+        self.addCleanup(panel.stop)
+        text = panel.message_box_text()
+        panel.dismiss_message_box()
+        self.assertEqual(panel.wait_exit(), 1)
+        folder = windows_path(panel.folder)
+        looked = "\n    %s\\ZB7730.dll\n    C:\\windows\\syswow64\\ZB7730.dll" % folder
+        chinese_ending, english_ending = what_to_do("ZB7730.dll", folder)
+        self.assertEqual(text, "无法加载板卡驱动程序库“ZB7730.dll”。\n查找的文件：" + looked
+                         + "\n原因：找不到模块。 (126)\nC:\\windows\\System32\\ZB7730.dll 在 64 位 "
+                         "Windows 的 System32 文件夹中，32 位程序看不到那里的文件：它们的系统文件夹是 "
+                         "C:\\windows\\syswow64。" + chinese_ending
+                         + '\n\nCannot load the board driver library "ZB7730.dll".\nLooked for:'
+                         + looked + "\nReason: 找不到模块。 (126)\nC:\\windows\\System32\\ZB7730.dll is "
+                         "in the System32 folder of 64-bit Windows, which 32-bit programs do not "
+                         "see: their system folder is C:\\windows\\syswow64." + english_ending)
+        self.assertIn(text, panel.stderr)
+
+    def test_the_message_box_button_speaks_the_system_language(self):
+        # Qt's own caption of the box's one button, from Qt's translation on a Chinese Windows.
+        for prefix, caption in ((chinese_64bit_session(), "确定"), (session(), "OK")):
+            with self.subTest(language=prefix.language):
+                panel = WindowsPanel(prefix, program_folder(), geometry(), driver=DOUBLE,
+                                     script={"OPEN_RESULT": "0"})
+                self.addCleanup(panel.stop)
+                self.assertEqual(panel.message_box_copy(), ("没发现板卡!", [caption]))
+                panel.dismiss_message_box()
+                self.assertEqual(panel.wait_exit(), 0)
+
+    def test_a_driver_only_in_the_system_folder_is_loaded_from_there(self):
+        for arch in ("win32", "win64"):
+            with self.subTest(arch=arch):
+                wine = session(arch=arch)
+                installed = os.path.join(wine.system_folder, "ZB7730.dll")
+                shutil.copy2(DOUBLE, installed)
+                self.addCleanup(os.remove, installed)
+                panel = WindowsPanel(wine, program_folder(), geometry())
+                self.addCleanup(panel.stop)
+                panel.window()
+                panel.click("Command7")
+                self.assertEqual(panel.wait_exit(), 0)
+                self.assertEqual([call[1] for call in panel.calls()],
+                                 ["ZB7730_Open", "ZB7730_Close"])
+
+
+if __name__ == "__main__":
+    unittest.main()
