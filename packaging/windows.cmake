@@ -65,19 +65,18 @@ set(CPACK_STRIP_FILES ON)
 
 # The setup program: the panel under Program Files, a Start-menu entry and an uninstaller. The
 # simulated board is left out of it. The zips are made by scripts/build-windows, one a component.
-# CPack's NSIS template, taken into packaging/windows/, adds Chinese, the Start-menu entry named
-# in the setup program's language, and the refusal to run while the panel runs.
+# CPack fills in the installer script packaging/windows/NSIS.template.in with what is set here.
 set(CPACK_GENERATOR NSIS)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_PACKAGE_FILE_NAME torva5820-test-${PROJECT_VERSION}-win32-setup)
+# The program's name, in English the wizard's and the Start menu's; in Chinese the Start menu's,
+# the uninstaller's entry's and Programs and Features' on a Chinese Windows.
 set(CPACK_NSIS_PACKAGE_NAME "TORVA-5820 Test Panel")
-set(CPACK_NSIS_DISPLAY_NAME "TORVA-5820 Test Panel ${PROJECT_VERSION}")
-set(CPACK_NSIS_TORVA_SHORTCUT_EN "TORVA-5820 Test Panel")
-set(CPACK_NSIS_TORVA_SHORTCUT_ZH "TORVA-5820 测试软件")
+set(CPACK_NSIS_TORVA_NAME_ZH "TORVA-5820 测试软件")
+set(CPACK_NSIS_DISPLAY_NAME "${CPACK_NSIS_PACKAGE_NAME} ${PROJECT_VERSION}")
 set(CPACK_NSIS_TORVA_RUNNING_MUTEX ${TORVA_RUNNING_MUTEX})
 set(CPACK_NSIS_INSTALLED_ICON_NAME torva5820-test.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/app/torva5820-test-icon/torva5820-test.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 include(CPack)
