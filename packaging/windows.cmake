@@ -69,7 +69,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR NSIS)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 set(CPACK_MONOLITHIC_INSTALL ON)
-set(CPACK_PACKAGE_FILE_NAME torva5820-test-${PROJECT_VERSION}-win32-setup)
+set(CPACK_PACKAGE_FILE_NAME ${TORVA_WINDOWS_PACKAGE_NAME}-setup)
 # The program's name, in English the wizard's and the Start menu's; in Chinese the Start menu's,
 # the uninstaller's entry's and Programs and Features' on a Chinese Windows.
 set(CPACK_NSIS_PACKAGE_NAME "TORVA-5820 Test Panel")
