@@ -5,13 +5,13 @@
 #include "boardhandle.h"
 #include "csvline.h"
 #include "passclock.h"
+#include "passloop.h"
 #include "report.h"
 #include "stoprequests.h"
 #include "textoutput.h"
 
 #include <QDateTime>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -21,7 +21,13 @@ namespace reader
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+// The steady clock, and waits that a stop request cuts short.
+class SteadyPassTimer final : public PassTimer
+{
+public:
+    PassInstant now() override { return std::chrono::steady_clock::now(); }
+    bool waitUntil(PassInstant deadline) override { return reader::waitUntil(deadline); }
+};
 
 // Writes `text` and flushes it; false once the output is closed or fails.
 bool writeWhole(const std::string &text)
@@ -30,7 +36,7 @@ bool writeWhole(const std::string &text)
 }
 
 // Whole milliseconds, rounded up: a pass of 33.2 ms took 34.
-long long millisecondsUp(Clock::duration duration)
+long long millisecondsUp(PassDuration duration)
 {
     return std::chrono::ceil<std::chrono::milliseconds>(duration).count();
 }
@@ -81,51 +87,36 @@ int runReader(const ReaderOptions &options)
         return StatusNoBoard;
     }
 
-    // Passes keep to a grid from the first; one that falls due while another runs is not made
-    // up, as the panel's timer does, and the points skipped so are counted.
-    const Clock::duration interval = std::chrono::milliseconds(options.intervalMs);
-    const Clock::time_point first = Clock::now();
-    long long written = 0;
-    long long skipped = 0;
-    Clock::duration longestPass{};
+    SteadyPassTimer timer;
     int endedBy = 0; // the signal that ended the run early, SIGPIPE for a closed output
-    if (options.header && !writeWhole(csvHeader(options.channels)))
+    PassLoopResult run;
+    if (options.header && !writeWhole(csvHeader(options.channels))) {
         endedBy = BrokenPipeSignal;
-    acquisition::ChannelSamples samples{};
-    for (long long pass = 0; !endedBy && (options.passes == 0 || written < options.passes);) {
-        if (!waitUntil(first + pass * interval)) {
+    } else {
+        acquisition::ChannelSamples samples{};
+        const auto pass = [&] {
+            const QDateTime started = passTime(options.utc);
+            PassReadouts readouts;
+            acquisition::RunAcquisitionPass(
+                [&](int channel) {
+                    return board::ZB7730_AD(BoardHandle, channel, options.gainCode);
+                },
+                samples, [&](int channel, const QString &text) { readouts[channel] = text; });
+            return writeWhole(csvLine(started, readouts, options.channels));
+        };
+        const auto firstOverrun = [&](long long skipped, PassDuration took) {
+            reportFirstOverrun(skipped, millisecondsUp(took), options.intervalMs);
+        };
+        run = runPasses(timer, std::chrono::milliseconds(options.intervalMs), options.passes, pass,
+                        firstOverrun);
+        if (run.stopped)
             endedBy = stopRequest();
-            break;
-        }
-        const QDateTime started = passTime(options.utc);
-        PassReadouts readouts;
-        acquisition::RunAcquisitionPass(
-            [&](int channel) { return board::ZB7730_AD(BoardHandle, channel, options.gainCode); },
-            samples, [&](int channel, const QString &text) { readouts[channel] = text; });
-        if (!writeWhole(csvLine(started, readouts, options.channels))) {
+        else if (run.outputFailed)
             endedBy = BrokenPipeSignal;
-            break;
-        }
-        ++written;
-        // A pass's time runs from its grid point to its line written.
-        const Clock::time_point now = Clock::now();
-        const Clock::duration took = now - (first + pass * interval);
-        longestPass = std::max(longestPass, took);
-        if (options.passes != 0 && written == options.passes)
-            break;
-        // The next grid point that is still to come; those in between are skipped.
-        const long long elapsed = interval.count() > 0 ? (now - first) / interval : 0;
-        const long long next = std::max(pass, elapsed) + 1;
-        if (next > pass + 1) {
-            if (skipped == 0)
-                reportFirstOverrun(next - pass - 1, millisecondsUp(took), options.intervalMs);
-            skipped += next - pass - 1;
-        }
-        pass = next;
     }
     board::ZB7730_Close(BoardHandle);
-    if (skipped > 0)
-        reportOverrunTotal(skipped, millisecondsUp(longestPass), options.intervalMs);
+    if (run.skipped > 0)
+        reportOverrunTotal(run.skipped, millisecondsUp(run.longestPass), options.intervalMs);
     stopHandled();
     // A run of --passes 0 ends only this way; any other run ended early ends with the signal.
     if (!endedBy || options.passes == 0)

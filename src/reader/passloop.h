@@ -1,0 +1,42 @@
+#pragma once
+// The reader's timing: passes on a grid of fixed steps from the first, a point that falls due
+// while a pass runs skipped rather than made up, and the points skipped counted. Time comes from
+// a PassTimer, so that a test can drive it.
+
+#include <chrono>
+#include <functional>
+
+namespace reader
+{
+
+using PassInstant = std::chrono::steady_clock::time_point;
+using PassDuration = std::chrono::steady_clock::duration;
+
+// What the pass loop needs of time.
+class PassTimer
+{
+public:
+    virtual ~PassTimer() = default;
+    virtual PassInstant now() = 0;
+    // Waits until `deadline` or a stop request, whichever comes first; false on a stop request.
+    virtual bool waitUntil(PassInstant deadline) = 0;
+};
+
+struct PassLoopResult {
+    long long written = 0;      // passes whose line was written
+    long long skipped = 0;      // grid points passed over in all
+    PassDuration longestPass{}; // from a pass's grid point to its line written
+    bool stopped = false;       // a stop request ended the run
+    bool outputFailed = false;  // a pass's line could not be written
+};
+
+// Runs `passes` passes (0: until a stop request), the k-th due at the first pass's start plus k
+// times `interval`. `pass` reads and writes one pass, false when its output failed. After a pass,
+// the next is due at the first grid point not already past; `firstOverrun` hears of the first
+// pass that ran over one, with the points skipped and how long that pass took.
+PassLoopResult
+runPasses(PassTimer &timer, PassDuration interval, long long passes,
+          const std::function<bool()> &pass,
+          const std::function<void(long long skipped, PassDuration took)> &firstOverrun);
+
+} // namespace reader
