@@ -5,6 +5,7 @@ board closed once on every way out."""
 import csv
 import datetime
 import io
+import math
 import os
 import re
 import signal
@@ -16,8 +17,9 @@ import zoneinfo
 
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
 from tests.support.programs import built
-from tests.support.readeroutput import (assert_on_grid, assert_time_column, file_reader, grid_drift,
-                                        grid_points, pass_starts, pipe_reader, stamp_time,
+from tests.support.readeroutput import (DRIFT_ALLOWED, assert_on_grid, assert_time_column,
+                                        file_reader, grid_drift, grid_origin, grid_points,
+                                        pass_starts, pipe_reader, skipped_between, stamp_time,
                                         watch_lines, whole_milliseconds_now)
 from tests.support.reports import entry_point_report, load_report
 from tests.support.runner import ProgramRun
@@ -41,13 +43,6 @@ TOTAL_OVERRUN = re.compile(r"^torva5820-read: (\d+) grid points? skipped in all:
 
 # Zones east and west of UTC, UTC itself, and zones half an hour off the hour on either side.
 ZONES = ("Asia/Shanghai", "America/New_York", "UTC", "Asia/Kolkata", "America/St_Johns")
-
-
-def skipped_between(calls, interval):
-    """Grid points skipped between the passes in the double's log: passes start on the grid, so
-    each one's point tells how many the reader passed over before it."""
-    points = grid_points(pass_starts(calls), interval)
-    return [later - earlier - 1 for earlier, later in zip(points, points[1:])]
 
 
 class Reader(ProgramRun):
@@ -131,11 +126,12 @@ class ReaderTest(unittest.TestCase):
                 self.assert_closed_once_last(reader)
 
     def test_passes_that_overrun_the_interval_are_reported_once_then_in_all(self):
-        # Each conversion takes 1 ms, so a pass takes over 32 ms against an interval of 10.
+        # Each conversion takes 5 ms, so a pass takes over 160 ms against an interval of 100: an
+        # interval long enough that a wait the scheduler holds up keeps its grid point.
         for passes_asked, stopped_by in (("6", None), ("0", signal.SIGINT)):
             with self.subTest(passes=passes_asked, stopped_by=stopped_by):
-                reader = self.reader("-n", passes_asked, "-i", "10", "-c", "0-1",
-                                     script={"AD_DELAY_MS": 1})
+                reader = self.reader("-n", passes_asked, "-i", "100", "-c", "0-1",
+                                     script={"AD_DELAY_MS": 5})
                 if stopped_by:
                     process = reader.start_piped()
                     wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= 4,
@@ -155,29 +151,38 @@ class ReaderTest(unittest.TestCase):
                     self.assertEqual(len(lines) - 1, 6)
                 self.assert_closed_once_last(reader)
 
-                skipped = skipped_between(calls, 0.010)
+                starts = pass_starts(calls)
+                points = grid_points(starts, 0.100)
+                skipped = skipped_between(points)
                 self.assertTrue(all(count >= 1 for count in skipped), skipped)
                 # Four lines: the first overrun and the total, each in Chinese then English.
                 report = err.splitlines()
                 self.assertEqual(len(report), 4, err)
-                self.assertTrue(report[0].startswith("torva5820-read: 一次读取用了 "), report[0])
                 first = FIRST_OVERRUN.fullmatch(report[1])
                 self.assertIsNotNone(first, report[1])
-                self.assertGreaterEqual(int(first.group(1)), 32)
-                self.assertEqual((first.group(2), int(first.group(3))), ("10", skipped[0]))
+                took, interval, so_far = first.groups()
+                self.assertGreaterEqual(int(took), 160)
+                self.assertEqual((interval, int(so_far)), ("100", skipped[0]))
+                self.assertEqual(report[0], (
+                    "torva5820-read: 一次读取用了 %s ms，比 --interval 的 100 ms 长，到目前已跳过 %s "
+                    "个时间点。要每个时间点都读，请把 --interval 设得大于 %s ms。" % (took, so_far, took)))
                 total = TOTAL_OVERRUN.fullmatch(report[3])
                 self.assertIsNotNone(total, report[3])
-                self.assertTrue(report[2].startswith("torva5820-read: 共跳过 %s 个时间点"
-                                                     % total.group(1)), report[2])
-                self.assertEqual(total.group(3), "10")
-                self.assertGreaterEqual(int(total.group(2)), int(first.group(1)))
+                in_all, longest, interval = total.groups()
+                self.assertEqual(interval, "100")
+                self.assertGreaterEqual(int(longest), int(took))
+                self.assertEqual(report[2], (
+                    "torva5820-read: 共跳过 %s 个时间点：最长的一次读取用了 %s ms，比 --interval 的 100 ms "
+                    "长。要每个时间点都读，请把 --interval 设得大于 %s ms。" % (in_all, longest, longest)))
                 if stopped_by:
-                    # The points passed over after the last pass, while waiting for the next
-                    # one, count too: as many as after any other pass, give or take one.
-                    self.assertLessEqual(sum(skipped), int(total.group(1)))
-                    self.assertLessEqual(int(total.group(1)), sum(skipped) + max(skipped) + 1)
+                    # The points that the last pass ran over count too: at least those that had
+                    # passed when its last conversion returned.
+                    origin = grid_origin(starts, 0.100)
+                    last_returned = passes(calls)[-1][-1][0]
+                    ran_over = math.ceil((last_returned - origin) / 0.100) - points[-1] - 1
+                    self.assertGreaterEqual(int(in_all), sum(skipped) + max(ran_over, 0))
                 else:
-                    self.assertEqual(int(total.group(1)), sum(skipped))
+                    self.assertEqual(int(in_all), sum(skipped))
 
     def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
         for driver, missing in ((WITHOUT_AD, "ZB7730_AD"), (WITHOUT_CLOSE, "ZB7730_Close")):
@@ -211,8 +216,8 @@ class ReaderTest(unittest.TestCase):
     def test_the_time_column_is_local_time_with_its_offset_in_each_zone(self):
         for zone in ZONES:
             with self.subTest(zone=zone):
-                # Passes far apart, so that a first pass slowed by a busy machine overruns none.
-                reader = self.reader("-n", "3", "-i", "200", "-c", "0")
+                # No interval, so that no pass that a busy machine holds up can overrun one.
+                reader = self.reader("-n", "3", "-i", "0", "-c", "0")
                 reader.env["TZ"] = zone
                 before = whole_milliseconds_now()
                 status, out, err = reader.run()
@@ -223,12 +228,15 @@ class ReaderTest(unittest.TestCase):
                                    .astimezone(zoneinfo.ZoneInfo(zone)).utcoffset())
 
     def test_passes_keep_to_a_steady_grid_without_drift(self):
+        # Which point each pass aims at, what an overrun skips and drift are checked exactly on
+        # a driven clock (tst_passloop); here, what the real program does of them on a real one.
         cases = {
-            # 200 passes at 10 ms: a grid that slipped a little at every pass would show it.
-            "keeping up": (["-n", "200", "-i", "10", "-c", "0"], {}, 0.010),
-            # Each pass takes some 66 ms against 40: the next starts on the grid point after it,
+            # Passes of some 32 ms against 50: a grid reckoned from each pass, not from the
+            # first, would slip by that much at every pass.
+            "keeping up": (["-n", "60", "-i", "50", "-c", "0"], {"AD_DELAY_MS": 1}, 0.050),
+            # Each pass takes some 130 ms against 100: the next starts on a later grid point,
             # and the points in between are skipped, not made up.
-            "overrunning": (["-n", "10", "-i", "40", "-c", "0"], {"AD_DELAY_MS": 2}, 0.040),
+            "overrunning": (["-n", "10", "-i", "100", "-c", "0"], {"AD_DELAY_MS": 4}, 0.100),
             # Each pass as soon as the one before has ended.
             "no interval": (["-n", "50", "-i", "0", "-c", "0"], {}, 0),
         }
@@ -258,10 +266,10 @@ class ReaderTest(unittest.TestCase):
                 # A pass now and then that a busy machine holds up is reported as any other.
                 if name == "overrunning":
                     self.assertIsNotNone(total, err)
-                points = assert_on_grid(self, starts, ends, interval,
+                points = assert_on_grid(self, starts, interval,
                                         int(total.group(1)) if total else 0)
                 # The time column keeps to the same grid.
-                self.assertLess(abs(grid_drift(stamps, interval, points)), 0.002, stamps)
+                self.assertLess(abs(grid_drift(stamps, interval, points)), DRIFT_ALLOWED, stamps)
 
     def test_each_line_is_out_whole_before_the_next_pass_begins(self):
         # Short lines and a few passes: a line kept in a buffer would wait there for many more.

@@ -94,6 +94,13 @@ def grid_points(starts, interval, early=0.002):
     return [math.floor((start - origin + early) / interval) for start in starts]
 
 
+# How far the passes may move off their grid over a whole-program run: a grid reckoned from each
+# pass rather than from the first slips by a pass's time at every pass, many times this over the
+# runs here, while a busy machine moves the medians below by a few milliseconds at most. The exact
+# rules are checked on a driven clock (tests/tst_passloop.cpp).
+DRIFT_ALLOWED = 0.010
+
+
 def grid_drift(starts, interval, points):
     """How far the passes moved off their grid over the run, in seconds: the median
     time past its grid point of the last quarter of the starts, less that of the first quarter.
@@ -106,21 +113,22 @@ def grid_drift(starts, interval, points):
     return statistics.median(past[-quarter:]) - statistics.median(past[:quarter])
 
 
-def assert_on_grid(test, starts, ends, interval, reported_skipped):
-    """Checks on `test` that passes begun at `starts` and ended at `ends` (seconds on one clock)
-    kept to one grid of `interval` seconds from the first: no drift over the run; each
-    pass on the first grid point after the one before it ended, so that none is made up and no
-    more are skipped than it ran over; and the points skipped as many as the reader reported,
-    so that none was made up or skipped unsaid. Returns the grid points."""
+def skipped_between(points):
+    """Grid points passed over between each pass and the next, from the points they began on."""
+    return [later - earlier - 1 for earlier, later in zip(points, points[1:])]
+
+
+def assert_on_grid(test, starts, interval, reported_skipped):
+    """Checks on `test` what a busy machine cannot break of passes begun at `starts` (seconds):
+    each on a grid point of its own, none made up; the points passed over as many as the reader
+    itself reported; and no drift off the grid over the run. A wait that the scheduler holds
+    up keeps its point unless it runs past the next, and then the reader reports that point as
+    skipped. Returns the grid points."""
     points = grid_points(starts, interval)
-    test.assertLess(abs(grid_drift(starts, interval, points)), 0.002, starts)
-    # Where a pass ended too near a grid point to tell which comes next, the pair is left out.
-    origin = grid_origin(starts, interval)
-    for end, next_point in zip(ends, points[1:]):
-        past = (end - origin) / interval
-        if math.ceil(past) - past > 0.1:
-            test.assertEqual(next_point, math.floor(past) + 1, (points, past))
-    test.assertEqual(reported_skipped, points[-1] - points[0] - len(points) + 1, points)
+    skipped = skipped_between(points)
+    test.assertTrue(all(count >= 0 for count in skipped), points)
+    test.assertEqual(reported_skipped, sum(skipped), points)
+    test.assertLess(abs(grid_drift(starts, interval, points)), DRIFT_ALLOWED, starts)
     return points
 
 
