@@ -89,6 +89,11 @@ class WineSession(Session):
         self.wine("wine", "regedit", "/S", settings)
         # The registry is on disk before any program of the tests starts.
         self.wine("wineserver", "--wait")
+        # Then one server for the rest of the session, its services and desktop started once:
+        # a program started while the last one's server was shutting down has been seen to get
+        # "wine client error" on its standard error, and each new server costs seconds.
+        self.wine("wineserver", "--persistent")
+        self.wine("wine", "wineboot")
 
     def wine(self, *command):
         subprocess.run(command, env=self.env, check=True,
@@ -116,6 +121,7 @@ class WineSession(Session):
 
     def close(self):
         subprocess.run(["wineserver", "--kill"], env=self.env, check=False)
+        subprocess.run(["wineserver", "--wait"], env=self.env, check=False)
         super().close()
         shutil.rmtree(self.prefix, ignore_errors=True)
 

@@ -145,9 +145,10 @@ class ReaderTest(unittest.TestCase):
                                 datetime.timedelta(seconds=10), stamp)
 
     def test_only_the_channels_asked_for_and_passes_that_overrun_reported(self):
-        # Each conversion takes 2 ms, so a pass takes over 64 ms against an interval of 20.
-        command, env, log = self.reader("-c", "0-3,31", "-n", "4", "-i", "20", "-g", "4",
-                                        script={"AD_DELAY_MS": 2})
+        # Each conversion takes 5 ms, so a pass takes over 160 ms against an interval of 100: an
+        # interval long enough that a wait the scheduler holds up keeps its grid point.
+        command, env, log = self.reader("-c", "0-3,31", "-n", "4", "-i", "100", "-g", "4",
+                                        script={"AD_DELAY_MS": 5})
         done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
         self.assertEqual(done.returncode, 0, done.stderr)
         rows = list(csv.reader(io.StringIO(done.stdout)))
@@ -161,19 +162,32 @@ class ReaderTest(unittest.TestCase):
             self.assertEqual(row[1:], [driverlog.readout_text(driverlog.double_reading(c, 2, number))
                                        for c in channels])
         self.assert_closed_once_last(log)
-        # The first overrun once, then the total, each in Chinese then English.
+        # The first overrun once, then the total, each in Chinese then English, with the points
+        # skipped as the passes' own grid points show them.
+        points = readeroutput.grid_points([calls[0][0] for calls in conversions], 0.100)
+        skipped = readeroutput.skipped_between(points)
         report = done.stderr.splitlines()
         self.assertEqual(len(report), 4, done.stderr)
-        self.assertRegex(report[0], r"^torva5820-read: 一次读取用了 \d+ ms，比 --interval 的 20 ms 长")
-        self.assertRegex(report[1], r"^torva5820-read: a pass took (\d+) ms, longer than the 20 ms "
-                                    r"--interval: \d+ grid points? skipped so far\. .* above \1 ms\.$")
-        self.assertRegex(report[2], r"^torva5820-read: 共跳过 \d+ 个时间点")
-        total = re.match(r"torva5820-read: (\d+) grid points? skipped in all: the longest pass "
-                         r"took \d+ ms", report[3])
+        first = re.fullmatch(r"torva5820-read: a pass took (\d+) ms, longer than the 100 ms "
+                             r"--interval: (\d+) grid points? skipped so far\. To read at every "
+                             r"grid point, give an --interval above \1 ms\.", report[1])
+        self.assertIsNotNone(first, report[1])
+        took, so_far = first.groups()
+        self.assertGreaterEqual(int(took), 160)
+        self.assertEqual(int(so_far), skipped[0])
+        self.assertEqual(report[0], (
+            "torva5820-read: 一次读取用了 %s ms，比 --interval 的 100 ms 长，到目前已跳过 %s "
+            "个时间点。要每个时间点都读，请把 --interval 设得大于 %s ms。" % (took, so_far, took)))
+        total = re.fullmatch(r"torva5820-read: (\d+) grid points? skipped in all: the longest "
+                             r"pass took (\d+) ms, longer than the 100 ms --interval\. To read at "
+                             r"every grid point, give an --interval above \2 ms\.", report[3])
         self.assertIsNotNone(total, report[3])
-        points = readeroutput.grid_points([calls[0][0] for calls in conversions], 0.020)
-        skipped = points[-1] - points[0] - len(points) + 1
-        self.assertEqual(int(total.group(1)), skipped)
+        in_all, longest = total.groups()
+        self.assertEqual(int(in_all), sum(skipped))
+        self.assertGreaterEqual(int(longest), int(took))
+        self.assertEqual(report[2], (
+            "torva5820-read: 共跳过 %s 个时间点：最长的一次读取用了 %s ms，比 --interval 的 100 ms "
+            "长。要每个时间点都读，请把 --interval 设得大于 %s ms。" % (in_all, longest, longest)))
 
     def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
         for driver, missing in ((DOUBLE_WITHOUT_AD, "ZB7730_AD"),
@@ -197,8 +211,8 @@ class ReaderTest(unittest.TestCase):
                  "Asia/Kolkata": datetime.timedelta(hours=5, minutes=30)}
         for zone, offset in zones.items():
             with self.subTest(zone=zone):
-                # Passes far apart, so that a first pass slowed by a busy machine overruns none.
-                command, env, log = self.reader("-n", "2", "-i", "200", "-c", "0")
+                # No interval, so that no pass that a busy machine holds up can overrun one.
+                command, env, log = self.reader("-n", "2", "-i", "0", "-c", "0")
                 before = readeroutput.whole_milliseconds_now()
                 done = subprocess.run(command, env=dict(env, TZ=zone), capture_output=True,
                                       text=True, timeout=DEADLINE)
@@ -208,11 +222,14 @@ class ReaderTest(unittest.TestCase):
                                                 lambda moment, offset=offset: offset)
 
     def test_passes_keep_to_a_steady_grid_without_drift(self):
+        # The exact rules are checked on a driven clock (tst_passloop, built for Windows too);
+        # here, what the real program does of them on Windows' clock and waits.
         cases = {
-            # 200 passes at 10 ms: a grid that slipped a little at every pass would show it.
-            "keeping up": (["-n", "200", "-i", "10", "-c", "0"], {}, 0.010),
-            # Each pass takes over 64 ms against 40: the next starts on the grid point after it.
-            "overrunning": (["-n", "10", "-i", "40", "-c", "0"], {"AD_DELAY_MS": 2}, 0.040),
+            # Passes of some 32 ms against 50: a grid reckoned from each pass, not from the
+            # first, would slip by that much at every pass.
+            "keeping up": (["-n", "40", "-i", "50", "-c", "0"], {"AD_DELAY_MS": 1}, 0.050),
+            # Each pass takes over 128 ms against 100: the next starts on a later grid point.
+            "overrunning": (["-n", "8", "-i", "100", "-c", "0"], {"AD_DELAY_MS": 4}, 0.100),
         }
         for name, (arguments, script, interval) in cases.items():
             with self.subTest(name):
@@ -228,8 +245,7 @@ class ReaderTest(unittest.TestCase):
                 # A pass now and then that a busy machine holds up is reported as any other.
                 if name == "overrunning":
                     self.assertIsNotNone(total, done.stderr)
-                readeroutput.assert_on_grid(self, [calls[0][0] for calls in passes],
-                                            [calls[-1][0] for calls in passes], interval,
+                readeroutput.assert_on_grid(self, [calls[0][0] for calls in passes], interval,
                                             int(total.group(1)) if total else 0)
 
     def test_each_line_is_out_whole_before_the_next_pass_begins_ended_by_cr_lf(self):
