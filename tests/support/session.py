@@ -121,8 +121,8 @@ class Session:
         """The session's bus, with or without accessibility: a Qt program (or Wine) that finds
         none launches one through the X server, which writes its address into ~/.dbus and
         outlives the session. It starts no service but the accessibility bus, and that only with
-        `accessibility`. It stays this process's child, so that it and what it starts are ended
-        by their process ids."""
+        `accessibility`. It stays this process's child, ended by its process id; the accessibility
+        bus's launcher, which it starts detached, ends as the bus does."""
         services = os.path.join(self.runtime_dir, "dbus-services")
         os.mkdir(services)
         if accessibility:
@@ -193,8 +193,8 @@ class Session:
         return reply.stdout.strip() if reply.returncode == 0 else None
 
     def close(self):
-        """Ends what the session started, by process id: its processes and what they started
-        (the accessibility bus that the session bus launched), newest first."""
+        """Ends what the session started, by process id: its processes and what they started,
+        newest first."""
         started = []
         for child in self.processes:
             started.append(child.pid)
