@@ -41,3 +41,32 @@ def descendants(pid):
             found.append(child)
             queue.append(child)
     return found
+
+
+def running(pid):
+    """Whether `pid` still runs: neither gone nor a zombie left for its parent to reap."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+
+
+def command_line(pid):
+    """The command line of `pid` as one string; empty once it has gone."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as cmdline:
+            return cmdline.read().replace(b"\0", b" ").decode(errors="replace").strip()
+    except (FileNotFoundError, ProcessLookupError):
+        return ""
+
+
+def environment(pid):
+    """The environment that `pid` was started with, as NAME=VALUE strings; empty once it has
+    gone."""
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as environ:
+            return [entry.decode(errors="replace") for entry in environ.read().split(b"\0")
+                    if entry]
+    except (FileNotFoundError, ProcessLookupError):
+        return []

@@ -1,5 +1,5 @@
-"""An X server with a window manager and, for the Linux tests, the accessibility bus: the desktop
-that a panel runs on. One session is shared by the tests of a module."""
+"""An X server with a window manager and a session bus, for the Linux tests with the accessibility
+bus on it: the desktop that a panel runs on. One session is shared by the tests of a module."""
 
 import atexit
 import os
@@ -8,6 +8,7 @@ import signal
 import subprocess
 import tempfile
 import time
+from xml.sax.saxutils import escape
 
 from tests.support import process
 from tests.support.waiting import wait_for
@@ -15,6 +16,31 @@ from tests.support.waiting import wait_for
 # Openbox on a small, fresh machine can take well over the usual deadline to start.
 WINDOW_MANAGER_DEADLINE = 60.0
 _run_cache = None
+# What a program would reach the caller's desktop through, one name a line; the unit tests are
+# kept from them too (tests/CMakeLists.txt).
+DESKTOP_VARIABLES_FILE = os.path.join(os.path.dirname(__file__), "desktop-variables.txt")
+# The one service that a session's bus may start, and only with accessibility: the accessibility
+# bus, from the file its package installs for session buses.
+ACCESSIBILITY_SERVICE = "/usr/share/dbus-1/services/org.a11y.Bus.service"
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%s</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def desktop_variables():
+    with open(DESKTOP_VARIABLES_FILE) as names:
+        return {line.strip() for line in names if line.strip() and not line.startswith("#")}
 
 
 def run_cache():
@@ -32,8 +58,9 @@ def run_cache():
 
 
 class Session:
-    """An X server with a window manager and, with `accessibility`, a session bus with the
-    accessibility bus on it."""
+    """An X server with a window manager and a session bus of its own, with `accessibility` the
+    accessibility bus on it. Nothing of the caller's desktop reaches what runs in it: not its
+    display, buses, runtime directory or session manager."""
 
     def __init__(self, dpi=96, screen="1280x1024", accessibility=True):
         self.processes = []
@@ -47,34 +74,28 @@ class Session:
 
     def _start(self, screen, accessibility):
         dpi = self.dpi
+        desktop = desktop_variables()
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in desktop and not k.startswith("QT_")}
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
              "-nolisten", "tcp", "-dpi", str(dpi)],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            env=self.env, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
-        self.env = {k: v for k, v in os.environ.items()
-                    if not k.startswith(("QT_", "DBUS_", "AT_SPI", "XDG_RUNTIME"))}
         self.env["DISPLAY"] = ":" + number
         self.runtime_dir = tempfile.mkdtemp(prefix="torva-runtime-")
         os.chmod(self.runtime_dir, 0o700)
         self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
         # The window manager's log and any program's caches stay in the test run, not in $HOME.
         self.env["XDG_CACHE_HOME"] = run_cache()
-        if accessibility:
-            # The bus stays this process's child, so that it and what it starts (the
-            # accessibility bus) are ended by their process ids.
-            with open(os.path.join(self.runtime_dir, "dbus.log"), "w") as log:
-                bus = subprocess.Popen(
-                    ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                    env=self.env, stdout=subprocess.PIPE, stderr=log, text=True)
-            self.processes.append(bus)
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self._start_bus(accessibility)
         self.window_manager_log = os.path.join(self.runtime_dir, "openbox.log")
         with open(self.window_manager_log, "w") as log:
             self.processes.append(subprocess.Popen(
@@ -95,6 +116,32 @@ class Session:
         os.environ["AT_SPI_BUS_ADDRESS"] = address
         import pyatspi  # binds to the bus named in the environment
         self.atspi = pyatspi
+
+    def _start_bus(self, accessibility):
+        """The session's bus, with or without accessibility: a Qt program (or Wine) that finds
+        none launches one through the X server, which writes its address into ~/.dbus and
+        outlives the session. It starts no service but the accessibility bus, and that only with
+        `accessibility`. It stays this process's child, ended by its process id; the accessibility
+        bus's launcher, which it starts detached, ends as the bus does."""
+        services = os.path.join(self.runtime_dir, "dbus-services")
+        os.mkdir(services)
+        if accessibility:
+            os.symlink(ACCESSIBILITY_SERVICE,
+                       os.path.join(services, os.path.basename(ACCESSIBILITY_SERVICE)))
+        config = os.path.join(self.runtime_dir, "dbus.conf")
+        with open(config, "w") as out:
+            out.write(BUS_CONFIG % (escape(self.runtime_dir), escape(services)))
+        log_path = os.path.join(self.runtime_dir, "dbus.log")
+        with open(log_path, "w") as log:
+            bus = subprocess.Popen(
+                ["dbus-daemon", "--config-file", config, "--nofork", "--print-address=1"],
+                env=self.env, stdout=subprocess.PIPE, stderr=log, text=True)
+        self.processes.append(bus)
+        address = bus.stdout.readline().strip()
+        if not address:
+            with open(log_path, errors="replace") as log:
+                raise RuntimeError("dbus-daemon did not start: %r" % log.read()[-2000:])
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def _wait_until_window_manager_manages(self):
         """Waits until openbox has managed a window of the session's own: viewable, with the
@@ -146,8 +193,8 @@ class Session:
         return reply.stdout.strip() if reply.returncode == 0 else None
 
     def close(self):
-        """Ends what the session started, by process id: its processes and what they started
-        (the accessibility bus that the session bus launched), newest first."""
+        """Ends what the session started, by process id: its processes and what they started,
+        newest first."""
         started = []
         for child in self.processes:
             started.append(child.pid)

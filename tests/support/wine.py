@@ -4,6 +4,8 @@ program seen there, through the double's log, the X windows, pixels and the clip
 
     python3 -m tests.support.wine [--dpi N] -- COMMAND...   runs COMMAND with WINEPREFIX and
                                                             DISPLAY set
+    python3 -m tests.support.wine --unless-in-session -- COMMAND...
+        the same, but in the session that it is itself run in, if it is run in one
 """
 
 import argparse
@@ -23,6 +25,9 @@ from tests.support.session import Session
 from tests.support.waiting import wait_for
 
 WINE_FONTS = "/usr/share/wine/fonts"
+# Set to the prefix in a session's environment: a program run there is in that session while
+# WINEPREFIX is still that prefix.
+SESSION_MARK = "TORVA_WINE_SESSION"
 # The desktop colours that the window uses, as the Windows Classic scheme has them: the scheme the
 # window was drawn for, and the one that stands in for them off Windows.
 CLASSIC_COLOURS = {
@@ -59,6 +64,7 @@ class WineSession(Session):
         self.env.update(WINEPREFIX=self.prefix, WINEARCH=arch, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                         LANG=language, LC_ALL=language)
+        self.env[SESSION_MARK] = self.prefix
         # A home of the session's own: Wine links the prefix's user folders into $HOME, and its
         # 32-bit fontconfig, which has no system caches of its kind to read, has been seen to
         # write one into ~/.fontconfig.
@@ -294,9 +300,13 @@ class WindowsPanel(ProgramRun):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--dpi", type=int, default=96)
+    parser.add_argument("--unless-in-session", action="store_true")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     arguments = parser.parse_args()
     command = arguments.command[1:] if arguments.command[:1] == ["--"] else arguments.command
+    if arguments.unless_in_session and os.environ.get(SESSION_MARK) and \
+            os.environ.get(SESSION_MARK) == os.environ.get("WINEPREFIX"):
+        os.execvp(command[0], command)
     session = WineSession(arguments.dpi)
     try:
         return subprocess.run(command, env=session.env).returncode

@@ -1,6 +1,7 @@
 # Cross-built tests run under Wine through tests/wine/run-under-wine, which finds Qt's DLLs, the
 # compiler's runtime and Qt's platform plugin in the directories passed to it. The Wine prefix and
-# the X display come from the caller (scripts/test-windows).
+# the X display are those of the test Wine session it runs in (scripts/test-windows starts one for
+# all of them), or of one it starts for itself.
 include(WindowsRuntime)
 set(wine_dll_dirs)
 foreach(dll ${TORVA_WINDOWS_QT_DLLS} ${TORVA_WINDOWS_RUNTIME_DLLS})
