@@ -52,10 +52,19 @@ class WineSession(Session):
     the desktop colours `colours`."""
 
     def __init__(self, dpi=96, language="en_US.UTF-8", arch="win32", colours=CLASSIC_COLOURS):
+        self.prefix = None  # none yet, should the X session fail to start
         super().__init__(dpi=dpi, screen="2560x1600", accessibility=False)
         self.language = language
         self.arch = arch
         self.prefix = tempfile.mkdtemp(prefix="torva-wine-")
+        try:
+            self._make_prefix(dpi, language, arch, colours)
+        except BaseException:
+            self.close()  # a prefix that could not be made leaves nothing running
+            raise
+
+    def _make_prefix(self, dpi, language, arch, colours):
+        """Makes the prefix, its settings and its one server, for a program to run in."""
         self.env = {k: v for k, v in self.env.items()
                     if not k.startswith(("WINE", "LC_", "LANG"))}
         # No prompts to install Wine's Mono or Gecko, which the program does not need, and no
@@ -126,10 +135,13 @@ class WineSession(Session):
                             "syswow64" if self.arch == "win64" else "system32")
 
     def close(self):
-        subprocess.run(["wineserver", "--kill"], env=self.env, check=False)
-        subprocess.run(["wineserver", "--wait"], env=self.env, check=False)
+        # Only this prefix's server: never the one of a prefix that the caller's WINEPREFIX names.
+        if self.prefix and getattr(self, "env", {}).get("WINEPREFIX") == self.prefix:
+            subprocess.run(["wineserver", "--kill"], env=self.env, check=False)
+            subprocess.run(["wineserver", "--wait"], env=self.env, check=False)
         super().close()
-        shutil.rmtree(self.prefix, ignore_errors=True)
+        if self.prefix:
+            shutil.rmtree(self.prefix, ignore_errors=True)
 
 
 DEADLINE = 30.0  # Wine starts a program in a few seconds, more on a loaded machine
