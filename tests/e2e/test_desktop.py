@@ -3,14 +3,17 @@ desktop (an X server, a session bus, a Wayland compositor and a session manager,
 only listening, a runtime directory and an empty home), each kind of session that the suites
 start, with the accessibility bus and without, runs the real panel; then no window was made on
 the desktop's X server, nothing connected to its sockets, nothing was written into its home, no
-process of the session had its variables, and none still runs."""
+process of the session had its variables, and none still runs. Nor does any when the test that
+started a session is killed before it could close it."""
 
 import contextlib
 import ctypes
 import os
 import shutil
+import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import unittest
 from unittest import mock
@@ -164,6 +167,39 @@ class DesktopTest(unittest.TestCase):
                  "files in the desktop's home": os.listdir(desktop.home),
                  "processes left running after the session": left_running()}
         self.assertEqual({what: seen for what, seen in found.items() if seen}, {})
+
+    def test_a_test_killed_before_it_closes_its_session_leaves_nothing_running(self):
+        # As ctest does to a suite past its timeout: the test process is killed outright.
+        kinds = {"with accessibility": "from tests.support.session import Session as S; s = S()",
+                 "under Wine": "from tests.support.wine import WineSession as S; s = S()"}
+        for kind, start in kinds.items():
+            with self.subTest(kind):
+                if kind == "under Wine" and not shutil.which("wineserver"):
+                    self.skipTest("Wine is not installed")
+                # What the session starts inherits this, and nothing else has it.
+                value = "%d-%s" % (os.getpid(), kind.replace(" ", "-"))
+                mark = "TORVA_KILLED_SESSION=" + value
+                test = subprocess.Popen(
+                    [sys.executable, "-c",
+                     "import sys; %s; print(flush=True); sys.stdin.read()" % start],
+                    env=dict(os.environ, TORVA_KILLED_SESSION=value),
+                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                self.addCleanup(test.stdin.close)
+                self.assertEqual(test.stdout.readline(), "\n", "the session did not start")
+                started = [pid for pid in os.listdir("/proc") if pid.isdigit()
+                           and mark in process.environment(int(pid))]
+                self.assertGreater(len(started), 2, "no session processes found")
+                test.send_signal(signal.SIGKILL)
+                test.wait()
+
+                def left_running():
+                    return [process.command_line(int(pid)) for pid in os.listdir("/proc")
+                            if pid.isdigit() and mark in process.environment(int(pid))
+                            and process.running(int(pid))]
+                with contextlib.suppress(AssertionError):
+                    wait_for(lambda: not left_running(), timeout=60,
+                             what="the killed test's session to end")
+                self.assertEqual(left_running(), [])
 
 
 if __name__ == "__main__":

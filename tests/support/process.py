@@ -1,6 +1,11 @@
-"""Figures of a running process, from /proc."""
+"""Figures of a running process, from /proc, and children that end with the test process."""
 
+import ctypes
 import os
+import signal
+
+PR_SET_PDEATHSIG = 1
+_LIBC = ctypes.CDLL(None, use_errno=True)  # loaded before any fork: a child only calls it
 
 
 def status_kib(pid, field):
@@ -63,10 +68,22 @@ def command_line(pid):
 
 def environment(pid):
     """The environment that `pid` was started with, as NAME=VALUE strings; empty once it has
-    gone."""
+    gone, or where this process may not read it."""
     try:
         with open("/proc/%d/environ" % pid, "rb") as environ:
             return [entry.decode(errors="replace") for entry in environ.read().split(b"\0")
                     if entry]
-    except (FileNotFoundError, ProcessLookupError):
+    except (FileNotFoundError, ProcessLookupError, PermissionError):
         return []
+
+
+def ending_with_this_process():
+    """A preexec_fn for subprocess: the child is sent SIGTERM when this process ends, however it
+    ends, a test killed at its deadline included, so that no X server or bus outlives it."""
+    parent = os.getpid()
+
+    def preexec():
+        _LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+        if os.getppid() != parent:  # this process ended before the request was made
+            os._exit(1)
+    return preexec

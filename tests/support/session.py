@@ -78,13 +78,10 @@ class Session:
         self.env = {k: v for k, v in os.environ.items()
                     if k not in desktop and not k.startswith("QT_")}
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
-             "-nolisten", "tcp", "-dpi", str(dpi)],
-            env=self.env, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+        self._started(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
+                       "-nolisten", "tcp", "-dpi", str(dpi)],
+                      pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        self.processes.append(xvfb)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
         if not number:
@@ -98,8 +95,7 @@ class Session:
         self._start_bus(accessibility)
         self.window_manager_log = os.path.join(self.runtime_dir, "openbox.log")
         with open(self.window_manager_log, "w") as log:
-            self.processes.append(subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=log))
+            self._started(["openbox", "--sm-disable"], stdout=log, stderr=log)
         self._wait_until_window_manager_manages()
         # Desktops tell programs the screen's resolution through this resource, which Qt reads.
         # Set once the window manager holds the display open, so that no server reset drops it.
@@ -117,6 +113,14 @@ class Session:
         import pyatspi  # binds to the bus named in the environment
         self.atspi = pyatspi
 
+    def _started(self, command, **popen):
+        """Starts one of the session's processes in its environment, to end when the session
+        closes or, should this process end first, with it."""
+        child = subprocess.Popen(command, env=self.env,
+                                 preexec_fn=process.ending_with_this_process(), **popen)
+        self.processes.append(child)
+        return child
+
     def _start_bus(self, accessibility):
         """The session's bus, with or without accessibility: a Qt program (or Wine) that finds
         none launches one through the X server, which writes its address into ~/.dbus and
@@ -133,10 +137,9 @@ class Session:
             out.write(BUS_CONFIG % (escape(self.runtime_dir), escape(services)))
         log_path = os.path.join(self.runtime_dir, "dbus.log")
         with open(log_path, "w") as log:
-            bus = subprocess.Popen(
+            bus = self._started(
                 ["dbus-daemon", "--config-file", config, "--nofork", "--print-address=1"],
-                env=self.env, stdout=subprocess.PIPE, stderr=log, text=True)
-        self.processes.append(bus)
+                stdout=subprocess.PIPE, stderr=log, text=True)
         address = bus.stdout.readline().strip()
         if not address:
             with open(log_path, errors="replace") as log:

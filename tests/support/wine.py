@@ -53,6 +53,7 @@ class WineSession(Session):
 
     def __init__(self, dpi=96, language="en_US.UTF-8", arch="win32", colours=CLASSIC_COLOURS):
         self.prefix = None  # none yet, should the X session fail to start
+        self.server_watcher = None
         super().__init__(dpi=dpi, screen="2560x1600", accessibility=False)
         self.language = language
         self.arch = arch
@@ -108,6 +109,12 @@ class WineSession(Session):
         # a program started while the last one's server was shutting down has been seen to get
         # "wine client error" on its standard error, and each new server costs seconds.
         self.wine("wineserver", "--persistent")
+        # The server leaves this process; a watcher that outlives it ends the server once this
+        # process is gone, whether the session was closed or the test killed at its deadline.
+        self.server_watcher = subprocess.Popen(
+            ["sh", "-c", 'read -r _; exec wineserver --kill'], env=self.env,
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
         self.wine("wine", "wineboot")
 
     def wine(self, *command):
@@ -139,6 +146,9 @@ class WineSession(Session):
         if self.prefix and getattr(self, "env", {}).get("WINEPREFIX") == self.prefix:
             subprocess.run(["wineserver", "--kill"], env=self.env, check=False)
             subprocess.run(["wineserver", "--wait"], env=self.env, check=False)
+        if self.server_watcher:
+            self.server_watcher.stdin.close()
+            self.server_watcher.wait(30)
         super().close()
         if self.prefix:
             shutil.rmtree(self.prefix, ignore_errors=True)
