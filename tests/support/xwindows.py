@@ -40,6 +40,21 @@ def first_shown_window(env, name=None, pid=None):
                 None)
 
 
+def clear_clipboard(env):
+    """Leaves the X clipboard on the display of `env` without an owner, so that a text read from
+    it afterwards was copied afterwards: under Wine it outlives the program that copied it."""
+    from Xlib import X, display
+    from Xlib.protocol import request
+    connection = display.Display(env["DISPLAY"])
+    try:
+        request.SetSelectionOwner(display=connection.display, window=X.NONE,
+                                  selection=connection.intern_atom("CLIPBOARD"),
+                                  time=X.CurrentTime)
+        connection.sync()
+    finally:
+        connection.close()
+
+
 def clipboard_text(env):
     """The X clipboard's text, empty when nothing holds it."""
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env,
