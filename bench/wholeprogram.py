@@ -1,5 +1,6 @@
 """Whole-program figures of the real panel in Xvfb: the one-second tick, start-up and memory
-against a minimal Qt program, and the CPU that acquisition costs. Prints JSON rows."""
+against a minimal Qt program, and the CPU that acquisition costs; and how closely torva5820-read
+keeps to its grid. Prints JSON rows."""
 
 import json
 import os
@@ -11,13 +12,16 @@ import time
 from tests.support import geometry, xwindows
 from tests.support.geometry import Geometry
 from tests.support.panel import Panel
+from tests.support.driverlog import passes
 from tests.support.process import cpu_seconds, status_kib
+from tests.support.readeroutput import grid_drift, grid_points, pass_starts
 from tests.support.runner import ProgramRun
 from tests.support.session import Session
 from tests.support.waiting import wait_for
 
 TICKS = 61
 STARTS = 10
+READER_PASSES, READER_INTERVAL = 200, 0.010
 
 
 def visible_window(session, pid):
@@ -40,7 +44,34 @@ def start_up(session, command, env):
         process.wait()
 
 
-def main(executable, double, simulated, minimal, geometry_tool):
+def reader_grid(reader, double):
+    """Rows for the reader's grid on the double: how late its passes start past their grid
+    points, the points skipped, and how far the passes moved off the grid over the run."""
+    run = ProgramRun(reader, double, arguments=["-n", str(READER_PASSES), "-i",
+                                                str(round(READER_INTERVAL * 1000)), "-c", "0"])
+    try:
+        status, _, err = run.run()
+        if status != 0:
+            raise RuntimeError("torva5820-read ended with status %d: %s" % (status, err))
+        calls = run.calls()
+    finally:
+        run.stop()
+    starts = pass_starts(calls)
+    if len(passes(calls)) != READER_PASSES:
+        raise RuntimeError("torva5820-read made %d passes" % len(passes(calls)))
+    points = grid_points(starts, READER_INTERVAL)
+    # The grid is reckoned from the first pass, which starts as the run does.
+    late = [1000 * (start - starts[0] - point * READER_INTERVAL)
+            for start, point in zip(starts, points)]
+    what = "torva5820-read, %d passes at %d ms: " % (READER_PASSES, 1000 * READER_INTERVAL)
+    return [(what + "median start past its grid point (ms)", statistics.median(late), 1.0, None),
+            (what + "latest start past its grid point (ms)", max(late), 5.0, None),
+            (what + "grid points skipped", points[-1] - points[0] + 1 - len(points), 0, None),
+            (what + "movement off the grid over the run, either way (ms)",
+             abs(1000 * grid_drift(starts, READER_INTERVAL, points)), 1.0, None)]
+
+
+def main(executable, double, simulated, minimal, geometry_tool, reader):
     drawn = Geometry.written_by([geometry_tool], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     session = Session()
     rows = []
@@ -117,6 +148,7 @@ def main(executable, double, simulated, minimal, geometry_tool):
                      1000 * (pass_starts[60] - pass_starts[0] - 60.0), 5.0, None))
         rows.append(("CPU while acquiring on the simulated board (% of one core)",
                      100.0 * cpu / wall, 0.2, None))
+        rows.extend(reader_grid(reader, double))
     finally:
         for copy in copies:
             copy.stop()
@@ -125,4 +157,4 @@ def main(executable, double, simulated, minimal, geometry_tool):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:6])
+    main(*sys.argv[1:7])
