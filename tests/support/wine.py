@@ -215,6 +215,9 @@ class WindowsPanel(ProgramRun):
         to X, where title, text and buttons stand each between rules of dashes: its text, and
         its buttons' captions."""
         title = self.geometry.application_title
+        # Wine keeps the clipboard of a program that has ended: emptied first, it cannot hand
+        # back the box that an earlier program copied before this box's copy has arrived.
+        xwindows.clear_clipboard(self.session.env)
 
         def copied():
             box = self.x_window(title)

@@ -7,7 +7,6 @@ import shutil
 import tempfile
 import unittest
 
-from tests.support import xwindows
 from tests.support.reports import (APPLICATION_TITLE, entry_point_report, load_report,
                                    what_to_do)
 from tests.support.waiting import wait_for
@@ -16,14 +15,6 @@ from tests.support.winesuite import (DOUBLE, DOUBLE_64BIT, DOUBLE_MISSING_DEPEND
                                      DOUBLE_WITHOUT_AD, DOUBLE_WITHOUT_CLOSE,
                                      chinese_64bit_session, geometry, program_folder, session,
                                      start_panel, tearDownModule)  # noqa: F401
-
-
-def message_box_copy(panel):
-    """The panel's message box as Ctrl+C copies it: its text and its buttons. The clipboard is
-    emptied first, since it still holds the box that an earlier program in the prefix copied,
-    which a read before this box's copy has arrived would return."""
-    xwindows.clear_clipboard(panel.session.env)
-    return panel.message_box_copy()
 
 
 class DriverReportTest(unittest.TestCase):
@@ -53,7 +44,7 @@ class DriverReportTest(unittest.TestCase):
                     panel.window()
                     panel.click("Command7" if arguments["driver"] == DOUBLE_WITHOUT_CLOSE
                                 else "Command1")
-                text = message_box_copy(panel)[0]
+                text = panel.message_box_text()
                 panel.dismiss_message_box()
                 self.assertNotEqual(panel.wait_exit(), 0)
                 folder = windows_path(panel.folder)
@@ -86,7 +77,7 @@ class DriverReportTest(unittest.TestCase):
                     panel = WindowsPanel(session(language=language), program_folder(), geometry(),
                                          driver=driver)
                     self.addCleanup(panel.stop)
-                    text = message_box_copy(panel)[0]
+                    text = panel.message_box_text()
                     self.assertIsNone(panel.x_window(geometry().caption))
                     panel.dismiss_message_box()
                     self.assertEqual(panel.wait_exit(), 1)
@@ -110,7 +101,7 @@ class DriverReportTest(unittest.TestCase):
         self.addCleanup(os.remove, hidden)
         panel = WindowsPanel(wine, program_folder(), geometry())
         self.addCleanup(panel.stop)
-        text = message_box_copy(panel)[0]
+        text = panel.message_box_text()
         panel.dismiss_message_box()
         self.assertEqual(panel.wait_exit(), 1)
         folder = windows_path(panel.folder)
@@ -133,7 +124,7 @@ class DriverReportTest(unittest.TestCase):
                 panel = WindowsPanel(prefix, program_folder(), geometry(), driver=DOUBLE,
                                      script={"OPEN_RESULT": "0"})
                 self.addCleanup(panel.stop)
-                self.assertEqual(message_box_copy(panel), ("没发现板卡!", [caption]))
+                self.assertEqual(panel.message_box_copy(), ("没发现板卡!", [caption]))
                 panel.dismiss_message_box()
                 self.assertEqual(panel.wait_exit(), 0)
 
