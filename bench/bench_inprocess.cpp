@@ -3,6 +3,7 @@
 #include "acquisitionpass.h"
 #include "csvline.h"
 #include "sampleconversion.h"
+#include "timecolumn.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -99,9 +100,10 @@ void reader_pass_own_work(benchmark::State &state)
 {
     acquisition::ChannelSamples samples{};
     const reader::ChannelSet everyChannel = reader::ChannelSet().set();
+    reader::TimeColumn times(0, false);
     std::int16_t code = 0;
     for (auto _ : state) {
-        const QDateTime started = QDateTime::currentDateTime();
+        const std::string started = times.next();
         reader::PassReadouts readouts;
         acquisition::RunAcquisitionPass(
             [&](int) { return code++; }, samples,

@@ -18,12 +18,10 @@ std::string csvHeader(const ChannelSet &channels)
     return header + '\n';
 }
 
-std::string csvLine(const QDateTime &time, const PassReadouts &readouts, const ChannelSet &channels)
+std::string csvLine(const std::string &time, const PassReadouts &readouts,
+                    const ChannelSet &channels)
 {
-    // The offset spelt out, which a local QDateTime leaves out: "+08:00", or "Z" where the
-    // local time is UTC.
-    const QDateTime withOffset = time.toOffsetFromUtc(time.offsetFromUtc());
-    std::string line = withOffset.toString(Qt::ISODateWithMs).toStdString();
+    std::string line = time;
     for (int channel = 0; channel < acquisition::ChannelCount; ++channel)
         if (channels.test(size_t(channel)))
             line += ',' + readouts[size_t(channel)].toStdString();

@@ -4,7 +4,6 @@
 #include "acquisitionpass.h"
 #include "channelset.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -18,9 +17,8 @@ using PassReadouts = std::array<QString, acquisition::ChannelCount>;
 // "time,ch00,ch01,...,ch31", or the names of `channels` alone, in channel order.
 std::string csvHeader(const ChannelSet &channels);
 
-// The pass's time in ISO 8601 with milliseconds and its offset from UTC ("+08:00", or "Z" for
-// UTC itself), then the readouts of `channels` in channel order.
-std::string csvLine(const QDateTime &time, const PassReadouts &readouts,
+// The pass's time, as TimeColumn gives it, then the readouts of `channels` in channel order.
+std::string csvLine(const std::string &time, const PassReadouts &readouts,
                     const ChannelSet &channels);
 
 } // namespace reader

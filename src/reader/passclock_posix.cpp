@@ -1,15 +1,26 @@
 #include "passclock.h"
 
+#include <ctime>
+
 namespace reader
 {
 
-QDateTime passTime(bool utc)
+long long wallClockMicroseconds()
 {
-    if (utc)
-        return QDateTime::currentDateTimeUtc();
-    // Qt takes both the time and its offset from the C library's local time, TZ included.
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.toOffsetFromUtc(now.offsetFromUtc());
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+}
+
+int utcOffsetSecondsAt(long long utcMicroseconds)
+{
+    // POSIX leaves localtime_r free not to read TZ; tzset reads it.
+    tzset();
+    const time_t seconds = time_t(utcMicroseconds / 1000000);
+    tm local{};
+    if (!localtime_r(&seconds, &local))
+        return 0;
+    return int(local.tm_gmtoff);
 }
 
 } // namespace reader

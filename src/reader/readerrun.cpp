@@ -4,13 +4,11 @@
 #include "boarddriver.h"
 #include "boardhandle.h"
 #include "csvline.h"
-#include "passclock.h"
 #include "passloop.h"
 #include "report.h"
 #include "stoprequests.h"
 #include "textoutput.h"
-
-#include <QDateTime>
+#include "timecolumn.h"
 
 #include <chrono>
 #include <string>
@@ -94,8 +92,9 @@ int runReader(const ReaderOptions &options)
         endedBy = BrokenPipeSignal;
     } else {
         acquisition::ChannelSamples samples{};
+        TimeColumn times(options.intervalMs, options.utc);
         const auto pass = [&] {
-            const QDateTime started = passTime(options.utc);
+            const std::string started = times.next();
             PassReadouts readouts;
             acquisition::RunAcquisitionPass(
                 [&](int channel) {

@@ -17,8 +17,8 @@ import zoneinfo
 
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
 from tests.support.programs import built
-from tests.support.readeroutput import (DRIFT_ALLOWED, assert_on_grid, assert_time_column,
-                                        file_reader, grid_drift, grid_origin, grid_points,
+from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert_on_grid,
+                                        assert_time_column, file_reader, grid_drift, grid_origin, grid_points,
                                         pass_starts, pipe_reader, skipped_between, stamp_time,
                                         watch_lines, whole_milliseconds_now)
 from tests.support.reports import entry_point_report, load_report
@@ -41,8 +41,10 @@ TOTAL_OVERRUN = re.compile(r"^torva5820-read: (\d+) grid points? skipped in all:
                            r"every grid point, give an --interval above \2 ms\.$", re.M)
 
 
-# Zones east and west of UTC, UTC itself, and zones half an hour off the hour on either side.
-ZONES = ("Asia/Shanghai", "America/New_York", "UTC", "Asia/Kolkata", "America/St_Johns")
+# Zones east and west of UTC, UTC itself as a local zone, one on UTC in winter, and zones half an
+# hour off the hour on either side.
+ZONES = ("Asia/Shanghai", "America/New_York", "UTC", "Europe/London", "Asia/Kolkata",
+         "America/St_Johns")
 
 
 class Reader(ProgramRun):
@@ -223,9 +225,21 @@ class ReaderTest(unittest.TestCase):
                 status, out, err = reader.run()
                 after = datetime.datetime.now(datetime.timezone.utc)
                 self.assertEqual((status, err), (0, ""))
-                # Each moment in the zone's own time and offset at that moment; Z for UTC.
+                # Each moment in the zone's own time and offset at that moment, +00:00 for UTC.
                 assert_time_column(self, out, 3, before, after, lambda moment, zone=zone: moment
-                                   .astimezone(zoneinfo.ZoneInfo(zone)).utcoffset())
+                                   .astimezone(zoneinfo.ZoneInfo(zone)).utcoffset(), 0)
+
+    def test_each_time_is_later_than_the_one_before_at_the_shortest_intervals(self):
+        # Back to back, and on grids of 1 and 2 ms: passes that start within one millisecond of
+        # each other, or one woken late into the next pass's millisecond.
+        for interval in (0, 1, 2):
+            for arguments in ([], ["--utc"]):
+                with self.subTest(interval=interval, arguments=arguments):
+                    reader = self.reader("-n", "400", "-i", str(interval), "-c", "0", *arguments)
+                    reader.env["TZ"] = "Europe/London"
+                    status, out, err = reader.run()
+                    self.assertEqual(status, 0, err)
+                    assert_each_later(self, out, 400, interval)
 
     def test_passes_keep_to_a_steady_grid_without_drift(self):
         # Which point each pass aims at, what an overrun skips and drift are checked exactly on
@@ -344,8 +358,9 @@ class ReaderTest(unittest.TestCase):
 
     def test_times_carry_their_zone_offset_or_are_in_utc(self):
         for zone, arguments, suffix in (("Asia/Shanghai", [], "+08:00"), ("CST-8", [], "+08:00"),
-                                        ("America/Caracas", [], "-04:00"),
-                                        ("Asia/Shanghai", ["--utc"], "Z")):
+                                        ("America/Caracas", [], "-04:00"), ("UTC0", [], "+00:00"),
+                                        ("Asia/Shanghai", ["--utc"], "Z"),
+                                        ("UTC0", ["--utc"], "Z")):
             with self.subTest(zone=zone, arguments=arguments):
                 reader = self.reader("--no-header", *arguments)
                 reader.env["TZ"] = zone

@@ -12,14 +12,25 @@ import time
 
 from tests.support.driverlog import conversions, driver_calls, passes
 
-# The time column: ISO 8601 with milliseconds, and the offset from UTC or Z.
-STAMP = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)")
+# The time column: ISO 8601 with milliseconds or microseconds, and the offset from UTC or Z.
+STAMP = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.(\d{3}|\d{6})(Z|[+-]\d\d:\d\d)")
 
 
-def stamp_time(text):
-    """A time column's text as an aware datetime, its format checked first."""
-    if not STAMP.fullmatch(text):
-        raise AssertionError("not a time with milliseconds and an offset: %r" % text)
+def fraction_digits(interval_ms):
+    """The digits of every time's fraction in a run at --interval `interval_ms`: microseconds
+    where two passes can start within one millisecond, else milliseconds."""
+    return 6 if interval_ms < 2 else 3
+
+
+def stamp_time(text, interval_ms=None):
+    """A time column's text as an aware datetime, its format checked first: with `interval_ms`,
+    its fraction's digits too."""
+    match = STAMP.fullmatch(text)
+    if not match:
+        raise AssertionError("not a time with a fraction and an offset: %r" % text)
+    if interval_ms is not None and len(match.group(1)) != fraction_digits(interval_ms):
+        raise AssertionError("not %d digits after the second at --interval %d: %r"
+                             % (fraction_digits(interval_ms), interval_ms, text))
     return datetime.datetime.fromisoformat(text)
 
 
@@ -133,19 +144,35 @@ def assert_on_grid(test, starts, interval, reported_skipped):
 
 
 def whole_milliseconds_now():
-    """The time now in UTC, down to the millisecond that the time column is written in."""
+    """The time now in UTC, down to the millisecond, the coarser of the time column's units."""
     now = datetime.datetime.now(datetime.timezone.utc)
     return now.replace(microsecond=now.microsecond // 1000 * 1000)
 
 
-def assert_time_column(test, out, rows, before, after, offset_of):
-    """Checks on `test` the time column of the CSV `out`: `rows` passes, each at a moment
-    between `before` and `after`, written in local time with the offset that `offset_of(moment)`
-    gives, and Z where that is none."""
-    times = [row[0] for row in csv.reader(io.StringIO(out))][1:]
+def time_column(out):
+    """The texts of the time column of the CSV `out`, its header left out."""
+    return [row[0] for row in csv.reader(io.StringIO(out))][1:]
+
+
+def assert_time_column(test, out, rows, before, after, offset_of, interval_ms):
+    """Checks on `test` the time column of the CSV `out` of a run at --interval `interval_ms`:
+    `rows` passes, each at a moment between `before` and `after`, written in local time with the
+    offset that `offset_of(moment)` gives, +00:00 included (Z is for --utc alone)."""
+    times = time_column(out)
     test.assertEqual(len(times), rows)
     for text in times:
-        stamp = stamp_time(text)
+        stamp = stamp_time(text, interval_ms)
         test.assertTrue(before <= stamp <= after, (before, text, after))
         test.assertEqual(stamp.utcoffset(), offset_of(stamp), text)
-        test.assertEqual(text.endswith("Z"), not offset_of(stamp), text)
+        test.assertFalse(text.endswith("Z"), text)
+
+
+def assert_each_later(test, out, rows, interval_ms):
+    """Checks on `test` that the CSV `out` of a run at --interval `interval_ms` has `rows` times,
+    each of the width that interval gives and later than the one before."""
+    times = time_column(out)
+    test.assertEqual(len(times), rows)
+    stamps = [stamp_time(text, interval_ms) for text in times]
+    not_later = [(times[k], times[k + 1]) for k in range(len(stamps) - 1)
+                 if stamps[k + 1] <= stamps[k]]
+    test.assertEqual(not_later, [])

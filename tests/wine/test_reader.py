@@ -12,6 +12,7 @@ import signal
 import subprocess
 import tempfile
 import unittest
+import zoneinfo
 
 from tests.support import driverlog, readeroutput, wine
 from tests.support.runner import ProgramRun
@@ -123,12 +124,13 @@ class ReaderTest(unittest.TestCase):
 
     def test_its_times_agree_with_their_offset_whatever_tz_holds(self):
         # Wine takes Windows' time zone from TZ, or from the machine's own when it is unset;
-        # the C runtime knows no "Asia/Shanghai".
+        # the C runtime knows no "Asia/Shanghai". A machine on UTC gives +00:00: Z is for --utc.
         wine = chinese_64bit_session()
         machine = subprocess.run(["date", "+%:z"], env={"PATH": os.environ["PATH"]},
                                  capture_output=True, text=True, check=True).stdout.strip()
-        cases = (("Asia/Shanghai", [], "+08:00"), (None, [], machine.replace("+00:00", "Z")),
-                 ("Asia/Shanghai", ["--utc"], "Z"))
+        london = datetime.datetime.now(zoneinfo.ZoneInfo("Europe/London")).isoformat()[-6:]
+        cases = (("Asia/Shanghai", [], "+08:00"), (None, [], machine),
+                 ("Europe/London", [], london), ("Asia/Shanghai", ["--utc"], "Z"))
         for zone, arguments, suffix in cases:
             with self.subTest(TZ=zone, arguments=arguments):
                 command, env, log = self.reader("--no-header", *arguments, wine_session=wine)
@@ -219,7 +221,17 @@ class ReaderTest(unittest.TestCase):
                 after = datetime.datetime.now(datetime.timezone.utc)
                 self.assertEqual((done.returncode, done.stderr), (0, ""))
                 readeroutput.assert_time_column(self, done.stdout, 2, before, after,
-                                                lambda moment, offset=offset: offset)
+                                                lambda moment, offset=offset: offset, 0)
+
+    def test_each_time_is_later_than_the_one_before_at_the_shortest_intervals(self):
+        # Back to back and on a grid of 1 ms, on Windows' own clock.
+        for interval in (0, 1):
+            with self.subTest(interval=interval):
+                command, env, log = self.reader("-n", "300", "-i", str(interval), "-c", "0")
+                done = subprocess.run(command, env=dict(env, TZ="UTC0"), capture_output=True,
+                                      text=True, timeout=DEADLINE)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                readeroutput.assert_each_later(self, done.stdout, 300, interval)
 
     def test_passes_keep_to_a_steady_grid_without_drift(self):
         # The exact rules are checked on a driven clock (tst_passloop, built for Windows too);
