@@ -8,7 +8,8 @@
 namespace reader
 {
 
-// Starts taking stop requests; a closed output makes writes fail instead of ending the program.
+// Starts taking stop requests; a closed output or a file too large makes writes fail instead of
+// ending the program.
 void watchStopRequests();
 
 // Waits until `deadline` or a stop request, whichever comes first; false on a stop request.

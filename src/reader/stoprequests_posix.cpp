@@ -25,7 +25,9 @@ void onStopSignal(int signal)
 
 void watchStopRequests()
 {
+    // A closed output and a file grown too large make writes fail instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
