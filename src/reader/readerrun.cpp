@@ -68,6 +68,16 @@ void reportOverrunTotal(long long skipped, long long longestMs, long long interv
            " ms, longer than the " + interval + " ms --interval. " + longerInterval(took, false));
 }
 
+// What to do without a board, below "没发现板卡!" as the panel says it.
+void reportNoBoard()
+{
+    board::writeText(stderr, "没发现板卡!\n");
+    report(
+        "解决办法：检查板卡是否插好、板卡厂家提供的驱动程序是否已经安装，以及是否有另一个程序正在"
+        "使用板卡。\nboard not found\nWhat to do: check that the board is seated and the board "
+        "maker's driver is installed, and that no other program is using the board.");
+}
+
 // The run stopped because `output` could not be written, for the system's `reason`.
 void reportWriteFailure(const ReadingsOutput &output, const std::string &reason)
 {
@@ -93,7 +103,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
     board::resolveAllEntryPoints();
     watchStopRequests();
     if (board::ZB7730_Open(BoardHandle, 0) == 0) {
-        board::writeText(stderr, "没发现板卡!\ntorva5820-read: board not found\n");
+        reportNoBoard();
         return StatusNoBoard;
     }
 
