@@ -80,9 +80,10 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
             continue;
         }
         const DWORD error = GetLastError();
-        // A pipe whose reader has gone: ERROR_NO_DATA once it is closed, ERROR_BROKEN_PIPE as
-        // some Windows say it.
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA)
+        // A pipe whose reader has gone: Windows says ERROR_NO_DATA or ERROR_BROKEN_PIPE, Wine
+        // ERROR_PIPE_NOT_CONNECTED.
+        if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+            error == ERROR_PIPE_NOT_CONNECTED)
             return {LinesWritten::Closed, {}};
         // Whatever of the lines did get written is cut off, however much Windows said it took.
         if (atEnd && SetFilePointerEx(handle, size, nullptr, FILE_BEGIN))
