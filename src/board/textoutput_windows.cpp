@@ -1,6 +1,8 @@
+#include "systemreason_windows.h"
 #include "textoutput.h"
 #include "wideutf8_windows.h"
 
+#include <io.h>
 #include <windows.h>
 
 namespace board
@@ -16,19 +18,10 @@ bool isConsole(HANDLE handle)
     return handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-} // namespace
-
-bool writeText(std::FILE *stream, const std::string &text)
+// WriteConsoleW takes UTF-16, which every console shows as is: no code page, 65001 included, is
+// involved, as Windows 7's console needs.
+bool writeConsole(HANDLE handle, const std::string &text)
 {
-    const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-    if (!isConsole(handle)) {
-        return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-               std::fflush(stream) == 0;
-    }
-    // Whatever the C runtime still holds for the stream goes first. WriteConsoleW takes UTF-16,
-    // which every console shows as is: no code page, 65001 included, is involved, as Windows 7's
-    // console needs.
-    std::fflush(stream);
     const std::wstring utf16 = wide(text);
     // Older consoles take at most some 64 KB in one call.
     constexpr DWORD Chunk = 8192;
@@ -40,6 +33,64 @@ bool writeText(std::FILE *stream, const std::string &text)
         done += written;
     }
     return true;
+}
+
+} // namespace
+
+bool writeText(std::FILE *stream, const std::string &text)
+{
+    const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (!isConsole(handle)) {
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+               std::fflush(stream) == 0;
+    }
+    // Whatever the C runtime still holds for the stream goes first.
+    std::fflush(stream);
+    return writeConsole(handle, text);
+}
+
+LinesWritten writeLines(std::FILE *stream, const std::string &lines)
+{
+    std::fflush(stream);
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (isConsole(handle)) {
+        if (writeConsole(handle, lines))
+            return {};
+        return {LinesWritten::Failed, platform::systemReason(GetLastError())};
+    }
+    std::string text;
+    text.reserve(lines.size() + lines.size() / 64);
+    for (const char c : lines) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    // Where a file on disk ends before the write, when the lines go on at its end.
+    LARGE_INTEGER size{}, position{};
+    const bool atEnd = GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
+                       SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
+                       position.QuadPart >= size.QuadPart;
+    for (size_t done = 0; done < text.size();) {
+        const DWORD count =
+            DWORD(text.size() - done < 0x10000000 ? text.size() - done : 0x10000000);
+        DWORD written = 0;
+        SetLastError(ERROR_SUCCESS);
+        if (WriteFile(handle, text.data() + done, count, &written, nullptr) && written > 0) {
+            done += written;
+            continue;
+        }
+        const DWORD error = GetLastError();
+        // A pipe whose reader has gone: Windows says ERROR_NO_DATA or ERROR_BROKEN_PIPE, Wine
+        // ERROR_PIPE_NOT_CONNECTED.
+        if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+            error == ERROR_PIPE_NOT_CONNECTED)
+            return {LinesWritten::Closed, {}};
+        // Whatever of the lines did get written is cut off, however much Windows said it took.
+        if (atEnd && SetFilePointerEx(handle, size, nullptr, FILE_BEGIN))
+            SetEndOfFile(handle);
+        return {LinesWritten::Failed, platform::systemReason(error ? error : ERROR_WRITE_FAULT)};
+    }
+    return {};
 }
 
 } // namespace board

@@ -31,5 +31,5 @@ int main(int argc, char *argv[])
     }
     // CSV stays machine-readable in every locale: a full stop between the digits.
     QLocale::setDefault(QLocale::c());
-    return reader::runReader(*options);
+    return reader::runReader(*options, reader::standardOutput());
 }

@@ -27,12 +27,6 @@ public:
     bool waitUntil(PassInstant deadline) override { return reader::waitUntil(deadline); }
 };
 
-// Writes `text` and flushes it; false once the output is closed or fails.
-bool writeWhole(const std::string &text)
-{
-    return board::writeText(stdout, text);
-}
-
 // Whole milliseconds, rounded up: a pass of 33.2 ms took 34.
 long long millisecondsUp(PassDuration duration)
 {
@@ -72,25 +66,54 @@ void reportOverrunTotal(long long skipped, long long longestMs, long long interv
            " ms, longer than the " + interval + " ms --interval. " + longerInterval(took, false));
 }
 
+// What to do without a board, below "没发现板卡!" as the panel says it.
+void reportNoBoard()
+{
+    board::writeText(stderr, "没发现板卡!\n");
+    report(
+        "解决办法：检查板卡是否插好、板卡厂家提供的驱动程序是否已经安装，以及是否有另一个程序正在"
+        "使用板卡。\nboard not found\nWhat to do: check that the board is seated and the board "
+        "maker's driver is installed, and that no other program is using the board.");
+}
+
+// The run stopped because `output` could not be written, for the system's `reason`.
+void reportWriteFailure(const ReadingsOutput &output, const std::string &reason)
+{
+    report("读数无法写入" + output.chineseName +
+           "，读取已停止。解决办法：腾出磁盘空间，或者把读数写到别的地方。原因：" + reason +
+           "\nthe readings could not be written to " + output.englishName +
+           ", so the run stopped. What to do: free some disk space, or write the readings "
+           "somewhere else. Reason: " +
+           reason);
+}
+
 } // namespace
 
-int runReader(const ReaderOptions &options)
+ReadingsOutput standardOutput()
+{
+    return {stdout, "标准输出", "standard output"};
+}
+
+int runReader(const ReaderOptions &options, const ReadingsOutput &output)
 {
     // Unlike the panel, the reader finds all three entry points first: a driver it could open
     // but not read or close is reported before the board is opened.
     board::resolveAllEntryPoints();
     watchStopRequests();
     if (board::ZB7730_Open(BoardHandle, 0) == 0) {
-        board::writeText(stderr, "没发现板卡!\ntorva5820-read: board not found\n");
+        reportNoBoard();
         return StatusNoBoard;
     }
 
     SteadyPassTimer timer;
+    board::LinesWritten written; // how the last write ended
+    const auto writeWhole = [&](const std::string &lines) {
+        written = board::writeLines(output.stream, lines);
+        return written.end == board::LinesWritten::Whole;
+    };
     int endedBy = 0; // the signal that ended the run early, SIGPIPE for a closed output
     PassLoopResult run;
-    if (options.header && !writeWhole(csvHeader(options.channels))) {
-        endedBy = BrokenPipeSignal;
-    } else {
+    if (!options.header || writeWhole(csvHeader(options.channels))) {
         acquisition::ChannelSamples samples{};
         TimeColumn times(options.intervalMs, options.utc);
         const auto pass = [&] {
@@ -110,13 +133,19 @@ int runReader(const ReaderOptions &options)
                         firstOverrun);
         if (run.stopped)
             endedBy = stopRequest();
-        else if (run.outputFailed)
-            endedBy = BrokenPipeSignal;
     }
+    if (written.end == board::LinesWritten::Closed)
+        endedBy = BrokenPipeSignal;
     board::ZB7730_Close(BoardHandle);
     if (run.skipped > 0)
         reportOverrunTotal(run.skipped, millisecondsUp(run.longestPass), options.intervalMs);
+    // A failed write is never a clean finish, however many passes were asked for.
+    const bool failed = written.end == board::LinesWritten::Failed;
+    if (failed)
+        reportWriteFailure(output, written.reason);
     stopHandled();
+    if (failed)
+        return StatusOutputFailed;
     // A run of --passes 0 ends only this way; any other run ended early ends with the signal.
     if (!endedBy || options.passes == 0)
         return 0;

@@ -2,17 +2,30 @@
 
 #include "readeroptions.h"
 
+#include <cstdio>
+#include <string>
+
 namespace reader
 {
 
 // Exit statuses besides 0 and 128 + a signal's number.
 constexpr int StatusNoBoard = 2;
-constexpr int StatusUsage = 64; // EX_USAGE
+constexpr int StatusUsage = 64;        // EX_USAGE
+constexpr int StatusOutputFailed = 74; // EX_IOERR: the readings could not be written
 // The signal number (SIGPIPE) a run ends with when its output was closed: status 128 + 13.
 constexpr int BrokenPipeSignal = 13;
 
-// Opens the board once, reads the passes that `options` asks for onto standard output as CSV and
-// closes the board once, however the run ends. Returns the exit status.
-int runReader(const ReaderOptions &options);
+// Where the readings go, and how the messages name it in each language.
+struct ReadingsOutput {
+    std::FILE *stream;
+    std::string chineseName;
+    std::string englishName;
+};
+
+ReadingsOutput standardOutput();
+
+// Opens the board once, reads the passes that `options` asks for onto `output` as CSV and closes
+// the board once, however the run ends. Returns the exit status.
+int runReader(const ReaderOptions &options, const ReadingsOutput &output);
 
 } // namespace reader

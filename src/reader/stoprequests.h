@@ -1,14 +1,16 @@
 #pragma once
 // How the reader is asked to stop: SIGINT, SIGTERM and SIGHUP on Linux; Ctrl+C, Ctrl+Break and
 // closing the console on Windows (one source file each). A request that comes during a pass is
-// taken once that pass's line is written, so a line is written whole or not at all.
+// taken once that pass's line is written, so a line is written whole or not at all. On Linux a
+// stop signal that was ignored when the program started (as nohup leaves SIGHUP) stays ignored.
 
 #include <chrono>
 
 namespace reader
 {
 
-// Starts taking stop requests; a closed output makes writes fail instead of ending the program.
+// Starts taking stop requests; a closed output or a file too large makes writes fail instead of
+// ending the program.
 void watchStopRequests();
 
 // Waits until `deadline` or a stop request, whichever comes first; false on a stop request.

@@ -25,20 +25,28 @@ void onStopSignal(int signal)
 
 void watchStopRequests()
 {
+    // A closed output and a file grown too large make writes fail instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     sigset_t stops;
     sigemptyset(&stops);
     for (const int signal : StopSignals) {
+        // One ignored when the program started (SIGHUP under nohup) stays ignored.
+        struct sigaction started = {};
+        if (sigaction(signal, nullptr, &started) == 0 && started.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
         sigaddset(&stops, signal);
     }
     // Outside the waits the stop signals stay pending, so none cuts a pass or a line short.
     sigprocmask(SIG_BLOCK, &stops, &waitingMask);
-    for (const int signal : StopSignals)
-        sigdelset(&waitingMask, signal);
+    for (const int signal : StopSignals) {
+        if (sigismember(&stops, signal))
+            sigdelset(&waitingMask, signal);
+    }
 }
 
 bool waitUntil(std::chrono::steady_clock::time_point deadline)

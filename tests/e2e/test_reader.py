@@ -8,6 +8,7 @@ import io
 import math
 import os
 import re
+import resource
 import signal
 import statistics
 import subprocess
@@ -21,7 +22,8 @@ from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert
                                         assert_time_column, file_reader, grid_drift, grid_origin, grid_points,
                                         pass_starts, pipe_reader, skipped_between, stamp_time,
                                         watch_lines, whole_milliseconds_now)
-from tests.support.reports import entry_point_report, load_report
+from tests.support.reports import (READER_NO_BOARD, entry_point_report, load_report,
+                                   reader_write_failure)
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 
@@ -351,7 +353,7 @@ class ReaderTest(unittest.TestCase):
                     self.assertIn("Usage: torva5820-read", err)
                     self.assertEqual(reader.entries(), [], "the board was opened")
                 elif expected == 2:
-                    self.assertEqual(err, "没发现板卡!\ntorva5820-read: board not found\n")
+                    self.assertEqual(err, READER_NO_BOARD)
                     self.assertEqual(reader.entries(), ["ZB7730_Open"])
                 else:
                     self.assertIn('Cannot load the board driver library "libZB7730.so"', err)
@@ -480,6 +482,86 @@ class ReaderTest(unittest.TestCase):
                     text=True, timeout=60)
                 self.assertEqual(head.returncode, expected, head.stderr)
                 self.assertEqual(len(head.stdout.splitlines()), 2)
+                self.assert_closed_once_last(reader)
+
+    def test_a_full_output_is_an_error_and_closes_the_board_once(self):
+        # The header, or with none the first pass's line, is what fails; the board was opened.
+        whole_pass = ["ZB7730_AD"] * 32
+        cases = ((["-n", "0", "-i", "100"], []), (["-n", "3", "-i", "10"], []),
+                 (["-n", "3", "-i", "10", "--no-header"], whole_pass))
+        for arguments, before_close in cases:
+            with self.subTest(arguments=arguments):
+                reader = self.reader(*arguments)
+                with open("/dev/full", "wb") as full:
+                    process = reader.start(stdout=full, stderr=subprocess.PIPE, text=True)
+                _, err = process.communicate(timeout=30)
+                self.assertEqual(process.returncode, 74, err)
+                self.assertEqual(err, reader_write_failure("No space left on device"))
+                self.assertEqual(reader.entries(), ["ZB7730_Open"] + before_close + ["ZB7730_Close"])
+
+    def test_a_file_too_large_is_an_error_and_ends_on_a_whole_line(self):
+        # RLIMIT_FSIZE holds for every file the process writes, the double's log too, which
+        # grows faster than the readings: appended to a file near the limit, the readings reach
+        # it first; in a new file, the double keeps no log, and only says that it was closed.
+        def limited(limit):
+            return lambda: resource.setrlimit(
+                resource.RLIMIT_FSIZE, (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+        cases = {"appended to a file near the limit": (65536, b"earlier readings\n" * 3700),
+                 "a new file": (16384, b"")}
+        for name, (limit, earlier) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("-n", "0", "-i", "0")
+                path = os.path.join(reader.folder, "readings.csv")
+                closing = os.path.join(reader.folder, "closing")
+                if earlier:
+                    with open(path, "wb") as existing:
+                        existing.write(earlier)
+                else:
+                    del reader.env["ZB7730_DOUBLE_LOG"]
+                    reader.env["ZB7730_DOUBLE_CLOSING"] = closing
+                with open(path, "ab") as output:
+                    process = reader.start(stdout=output, stderr=subprocess.PIPE, text=True,
+                                           preexec_fn=limited(limit))
+                _, err = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, 74, err)
+                self.assertEqual(err, reader_write_failure("File too large"))
+                with open(path, "rb") as written:
+                    data = written.read()
+                self.assertTrue(data.startswith(earlier))
+                self.assertTrue(data.endswith(b"\n"), data[-100:])
+                lines = data[len(earlier):].split(b"\n")[:-1]
+                self.assertEqual(lines[0].decode().split(","), HEADER)
+                self.assertTrue(all(line.count(b",") == 32 for line in lines), lines[-1])
+                # It stopped at the limit: the next line did not fit.
+                self.assertLess(limit - len(data), max(len(line) + 1 for line in lines))
+                if earlier:
+                    # Every pass but the last, whose line failed, is in the file.
+                    self.assertEqual(len(lines) - 1, len(reader.passes()) - 1)
+                    self.assert_closed_once_last(reader)
+                else:
+                    self.assertTrue(os.path.exists(closing), "the board was not closed")
+
+    def test_a_stop_signal_ignored_at_start_stays_ignored(self):
+        # As nohup leaves SIGHUP, and a shell SIGINT for a command run in the background. The
+        # signal ignored changes nothing; another still ends the run.
+        for ignored, ender in ((signal.SIGHUP, signal.SIGTERM), (signal.SIGINT, signal.SIGTERM),
+                               (signal.SIGTERM, signal.SIGINT)):
+            with self.subTest(ignored=ignored.name):
+                reader = self.reader("-n", "0", "-i", "20", "-c", "0")
+                process = reader.start(
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                    preexec_fn=lambda ignored=ignored: signal.signal(ignored, signal.SIG_IGN))
+                wait_for(lambda: len(reader.passes()) >= 2, what="two passes")
+                process.send_signal(ignored)
+                # Taken, it would end the run once the pass under way was written.
+                seen = len(reader.passes())
+                wait_for(lambda: process.poll() is not None or len(reader.passes()) >= seen + 3,
+                         what="three more passes or the end of the run")
+                self.assertIsNone(process.poll(), "the ignored signal ended the run")
+                process.send_signal(ender)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, err), (0, ""))
+                self.assertEqual(len(out.splitlines()) - 1, len(reader.passes()))
                 self.assert_closed_once_last(reader)
 
 

@@ -1,5 +1,6 @@
-"""The driver reports as a user reads them, whole, built from the parts a test knows: the
-library's file name, the files looked for, the system's reason and the program's folder."""
+"""The reports as a user reads them, whole, built from the parts a test knows: for the driver,
+the library's file name, the files looked for, the system's reason and the program's folder; for
+the reader, the system's reason for a failed write."""
 
 APPLICATION_TITLE = "TORVA-5820 测试软件"  # the caption of the program's message boxes
 
@@ -41,3 +42,23 @@ def entry_point_report(library, file, entry_point, folder):
             "file is not the board's driver, or is of another version." % (library, entry_point,
                                                                             file)
             + english_ending)
+
+
+# The reader's own reports, each line after its name, Chinese first.
+READER_NO_BOARD = (
+    "没发现板卡!\n"
+    "torva5820-read: 解决办法：检查板卡是否插好、板卡厂家提供的驱动程序是否已经安装，以及是否有另一"
+    "个程序正在使用板卡。\n"
+    "torva5820-read: board not found\n"
+    "torva5820-read: What to do: check that the board is seated and the board maker's driver is "
+    "installed, and that no other program is using the board.\n")
+
+
+def reader_write_failure(reason):
+    """The reader's report of readings that standard output did not take, for the system's
+    `reason`."""
+    return ("torva5820-read: 读数无法写入标准输出，读取已停止。解决办法：腾出磁盘空间，或者把读数写到别的"
+            "地方。原因：%s\n"
+            "torva5820-read: the readings could not be written to standard output, so the run "
+            "stopped. What to do: free some disk space, or write the readings somewhere else. "
+            "Reason: %s\n" % (reason, reason))

@@ -7,6 +7,7 @@ import datetime
 import io
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -15,6 +16,7 @@ import unittest
 import zoneinfo
 
 from tests.support import driverlog, readeroutput, wine
+from tests.support.reports import READER_NO_BOARD, reader_write_failure
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
@@ -106,7 +108,7 @@ class ReaderTest(unittest.TestCase):
                 codepage, status, shown = self.in_a_console(command, env)
                 self.assertEqual((codepage, status), (936, expected), shown)
                 if name == "no board":
-                    self.assertEqual(shown, "没发现板卡!\ntorva5820-read: board not found")
+                    self.assertEqual(shown, READER_NO_BOARD.rstrip("\n"))
                 elif name == "no driver":
                     # The same report as a file or a pipe gets, in UTF-8 with Windows' line
                     # ends.
@@ -377,11 +379,61 @@ class ReaderTest(unittest.TestCase):
         command, env, log = self.reader(script={"OPEN_RESULT": "0"})
         done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
         self.assertEqual((done.returncode, done.stdout), (2, ""))
-        self.assertIn("没发现板卡!", done.stderr)
+        self.assertEqual(done.stderr, READER_NO_BOARD)
         command, env, log = self.reader("--gain", "3")
         done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
         self.assertEqual((done.returncode, done.stdout), (64, ""))
         self.assertFalse(os.path.exists(log), "the board was opened")
+
+    def test_a_full_output_is_an_error_and_closes_the_board_once(self):
+        # Wine gives a write to /dev/full as Windows gives a full disk: ERROR_DISK_FULL.
+        whole_pass = ["ZB7730_AD"] * 32
+        for arguments, before_close in ((["-n", "3", "-i", "10"], []),
+                                        (["-n", "0", "-i", "10", "--no-header"], whole_pass)):
+            with self.subTest(arguments=arguments):
+                command, env, log = self.reader(*arguments)
+                with open("/dev/full", "wb") as full:
+                    done = subprocess.run(command, env=env, stdout=full, stderr=subprocess.PIPE,
+                                          text=True, timeout=DEADLINE)
+                self.assertEqual(done.returncode, 74, done.stderr)
+                self.assertEqual(done.stderr, reader_write_failure("Disk full. (112)"))
+                self.assertEqual([call[1] for call in driverlog.driver_calls(log)],
+                                 ["ZB7730_Open"] + before_close + ["ZB7730_Close"])
+
+    def test_a_write_that_fails_partway_leaves_the_file_on_a_whole_line(self):
+        # Windows has no limit on a file's size to set, but Wine, under one (its SIGXFSZ
+        # ignored, as a Windows program cannot), writes part of a line and then fails. The
+        # readings are appended by a command prompt's ">>", so that standard output is a file
+        # that Windows opened: a file near the limit, which they reach before the double's log.
+        def limited():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE,
+                               (65536, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+        command, env, log = self.reader("-n", "0", "-i", "0")
+        path = os.path.join(os.path.dirname(log), "readings.csv")
+        earlier = b"earlier readings\r\n" * 3500
+        with open(path, "wb") as existing:
+            existing.write(earlier)
+        done = subprocess.run(["wine", "cmd", "/c", "%s %s >> %s" % (
+            windows_path(command[1]), " ".join(command[2:]), windows_path(path))], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=DEADLINE,
+            preexec_fn=limited)
+        self.assertEqual(done.returncode, 74, done.stderr)
+        # The reason is Wine's, in Windows' words and with its code.
+        reason = re.match(r"torva5820-read: .*原因：(.+ \(\d+\))\n", done.stderr)
+        self.assertIsNotNone(reason, done.stderr)
+        self.assertEqual(done.stderr, reader_write_failure(reason.group(1)))
+        with open(path, "rb") as written:
+            data = written.read()
+        self.assertTrue(data.startswith(earlier))
+        self.assertTrue(data.endswith(b"\r\n"), data[-100:])
+        lines = data[len(earlier):].split(b"\r\n")[:-1]
+        self.assertEqual(lines[0], b",".join([b"time"] + [b"ch%02d" % c for c in range(32)]))
+        self.assertTrue(all(line.count(b",") == 32 for line in lines), lines[-1])
+        self.assertLess(65536 - len(data), max(len(line) + 2 for line in lines))
+        # Every pass but the last, whose line failed, is in the file.
+        self.assertEqual(len(lines) - 1, len(driverlog.passes(driverlog.driver_calls(log))) - 1)
+        self.assert_closed_once_last(log)
 
 
 if __name__ == "__main__":

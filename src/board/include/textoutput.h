@@ -13,4 +13,17 @@ namespace board
 // the write fails.
 bool writeText(std::FILE *stream, const std::string &text);
 
+// How a write of lines ended: all written, on an output no longer read (a closed pipe), or failed
+// for another reason (no space, an I/O error, a file too large), in the system's own words.
+struct LinesWritten {
+    enum End { Whole, Closed, Failed } end = Whole;
+    std::string reason; // for Failed
+};
+
+// Writes `lines`, whole lines each ending in '\n', to `stream` straight to the system, so that
+// nothing is left in a buffer to be written later. A regular file that a write fails partway into
+// is cut back to where it ended before, so that it never ends in a cut line. On Windows a file or
+// a pipe gets each line ended in CR LF; a console, UTF-16 as writeText gives it.
+LinesWritten writeLines(std::FILE *stream, const std::string &lines);
+
 } // namespace board
