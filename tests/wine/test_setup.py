@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 from tests.support import xwindows
@@ -35,6 +36,8 @@ WELCOME, LICENSE, DIRECTORY, START_MENU_PAGE, FINISH = (
 INSTALLING = ("正在安装", "安装完成")  # shown while the files go in, often too briefly to see
 UNINSTALL_OLD_FIRST = "已经安装了 TORVA-5820 测试软件。\n\n是否先卸载旧版本，再安装新版本？"
 QUIT_SETUP = "确定要退出 TORVA-5820 Test Panel 安装程序吗？"
+# Seconds without a box after a key that should bring one, before the key is pressed again.
+RETRY_KEY_AFTER = 5.0
 
 
 class SetupByHand:
@@ -107,8 +110,21 @@ class SetupByHand:
             (self.wizard,) = self.x_windows()
 
     def cancel(self):
-        """Cancels the wizard with Escape and confirms it, as a user does; the status."""
+        """Cancels the wizard with Escape and confirms it, as a user does; the status. A key that
+        Wine takes before it has given the wizard the focus on a busy machine is lost: Escape is
+        pressed again while no box has come of it, as a user would press it again."""
+        def asked():
+            if len(self.messages()) > self.answered:
+                return True
+            if any(window != self.wizard for window in self.x_windows()):
+                return True  # the box is there, its trace still to come
+            if time.monotonic() > pressed[0] + RETRY_KEY_AFTER:
+                self.key(self.wizard, "Escape")
+                pressed[0] = time.monotonic()
+            return False
         self.key(self.wizard, "Escape")
+        pressed = [time.monotonic()]
+        wait_for(asked, timeout=DEADLINE, interval=0.2, what="the setup program to ask to quit")
         self.answer()
         return self.process.wait(DEADLINE)
 
