@@ -67,17 +67,22 @@ class PanelTest(unittest.TestCase):
         panel.window()
         before = time.monotonic()
         panel.click("Command1")
-        first = panel.wait_for_conversions(1)
-        self.assertGreaterEqual(first - before, 0.95)
-        self.assertLess(first - before, 1.5)
-        panel.wait_for_conversions(4 * 32)
+
+        # Pass n comes no sooner than n seconds after Start: whenever the log shows n passes,
+        # this process's clock, read after the log, has passed n seconds since the click (Wine's
+        # clock is not this one). A busy machine can make a pass later, never earlier, so no
+        # upper bound is asserted; the unit tests check the timer's one-second interval.
+        def four_passes():
+            seen = len(panel.conversions()) // 32
+            elapsed = time.monotonic() - before
+            self.assertGreaterEqual(elapsed, 0.95 * seen,
+                                    "%d passes %.3f s after Start" % (seen, elapsed))
+            return seen >= 4
+        wait_for(four_passes, timeout=DEADLINE + 4, interval=0.002, what="four passes")
         passes = panel.passes()[:4]
         for conversions in passes:
             self.assertEqual([call[2][1] for call in conversions], list(range(32)))
             self.assertEqual({call[2][2] for call in conversions}, {0})
-        starts = [conversions[0][0] for conversions in passes]
-        for earlier, later in zip(starts, starts[1:]):
-            self.assertAlmostEqual(later - earlier, 1.0, delta=0.1)
         self.assertFalse(panel.box_is_empty(0))
         self.assertFalse(panel.box_is_empty(31))
 
@@ -106,7 +111,6 @@ class PanelTest(unittest.TestCase):
         panel.wait_for_conversions(32)
         panel.click("Command9")
         stopped = len(panel.conversions())
-        time.sleep(0.05)  # let a click that arrived mid-pass finish that pass
         wait_for(lambda: all(panel.box_is_empty(c) for c in range(32)), timeout=DEADLINE,
                  what="the boxes emptied")
         settled = len(panel.conversions())
