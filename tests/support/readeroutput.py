@@ -90,20 +90,16 @@ def pass_starts(calls):
     return [done[0][0] for done in passes(calls)]
 
 
-def earliest_usual(values):
-    """The value a tenth of the way up `values`: where the passes that start on time lie. A busy
-    machine wakes many passes late, and none early, so this moves neither with how many it holds
-    up nor for one so late that it looks early."""
-    ordered = sorted(values)
-    return ordered[len(ordered) // 10]
-
-
 def grid_origin(starts, interval):
-    """Where the grid's point 0 lies: where the passes that start on time start, taken round the
-    interval from the first. The first pass alone would do but for a busy machine, which may hold
-    its first conversion up."""
-    offsets = [(start - starts[0] + interval / 2) % interval - interval / 2 for start in starts]
-    return starts[0] + earliest_usual(offsets)
+    """Where the grid's point 0 lies. No pass starts before its point, and a busy machine starts
+    many after it: round the interval, the passes' phases lie in one arc that begins at the
+    origin, so the origin is where the widest gap between them ends. The first pass alone would
+    do but for a busy machine, which may hold its first conversion up too."""
+    phases = sorted((start - starts[0]) % interval for start in starts)
+    gaps = [later - earlier for earlier, later in zip(phases, phases[1:] + [phases[0] + interval])]
+    widest = gaps.index(max(gaps))
+    arc_begins = phases[(widest + 1) % len(phases)]
+    return starts[0] - (interval - arc_begins) % interval
 
 
 def grid_points(starts, interval, early=0.002):
@@ -123,14 +119,15 @@ DRIFT_ALLOWED = 0.010
 
 def grid_drift(starts, interval, points):
     """How far the passes moved off their grid over the run, in seconds: how far past its grid
-    point the last quarter of the starts lie, less the first quarter, each taken where its passes
-    that start on time lie, which passes that a busy machine wakes late do not move. A grid that
-    slips a little at every pass shows in full, until it has slipped by a whole interval, when
-    its points no longer match the ones the reader skipped (assert_on_grid)."""
+    point the earliest of the last quarter of the starts lies, less the earliest of the first
+    quarter. No pass starts before its point, so the earliest of each quarter is the one that a
+    busy machine held up least. A grid that slips a little at every pass shows in full, until it
+    has slipped by a whole interval, when its points no longer match the ones the reader skipped
+    (assert_on_grid)."""
     origin = grid_origin(starts, interval)
     past = [start - origin - point * interval for start, point in zip(starts, points)]
     quarter = max(3, len(past) // 4)
-    return earliest_usual(past[-quarter:]) - earliest_usual(past[:quarter])
+    return min(past[-quarter:]) - min(past[:quarter])
 
 
 def skipped_between(points):
