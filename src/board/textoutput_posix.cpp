@@ -45,4 +45,12 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
     return {};
 }
 
+std::FILE *createOutputFile(const std::string &path, std::string &reason)
+{
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    if (!file)
+        reason = std::strerror(errno);
+    return file;
+}
+
 } // namespace board

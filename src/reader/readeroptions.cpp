@@ -3,6 +3,8 @@
 #include "gains.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 
 namespace reader
 {
@@ -10,8 +12,20 @@ namespace reader
 namespace
 {
 
-enum class Setting { Gain, Passes, Interval, Channels, Header, Utc, Help, Version };
-constexpr int SettingCount = int(Setting::Version) + 1;
+enum class Setting {
+    Gain,
+    Passes,
+    Interval,
+    Duration,
+    Channels,
+    Output,
+    Header,
+    Utc,
+    Help,
+    Version,
+    Count
+};
+constexpr int SettingCount = int(Setting::Count);
 
 struct Option {
     Setting setting;
@@ -26,12 +40,18 @@ struct Option {
 constexpr Option Options[] = {
     {Setting::Gain, "--gain", 'g', "G", "the gain, {gains}; 1 by default"},
     {Setting::Passes, "--passes", 'n', "N",
-     "how many passes to read; 0 reads until interrupted;\n1 by default"},
+     "how many passes to read; 0 reads until interrupted;\n1 by default, no limit with --duration"},
     {Setting::Interval, "--interval", 'i', "MS",
      "milliseconds from the start of one pass to the start of\nthe next; 1000 by default"},
+    {Setting::Duration, "--duration", 'd', "TIME",
+     "take the passes due before TIME from the first: a\nnumber, which may have a fraction, with "
+     "s, m, h or d\n"
+     "for seconds (the default), minutes, hours or days;\n0 for no limit, the default"},
     {Setting::Channels, "--channels", 'c', "LIST",
      "only these channels' columns, in channel order: channels\nand ranges such as "
      "0-7,12,31; all 32 by default"},
+    {Setting::Output, "--output", 'o', "FILE",
+     "write the lines to FILE, created or emptied first,\nrather than to standard output"},
     {Setting::Header, "--header", 0, nullptr,
      "write first the line that names the columns (time,\nch00, ...); the default"},
     {Setting::Header, "--no-header", 0, nullptr, "leave that line out"},
@@ -119,6 +139,59 @@ std::optional<Refusal> readCount(const std::string &spelled, const std::string &
                    spelled + " takes at most " + most + ", not " + quoted(value)};
 }
 
+// A time in the form that timeout(1) takes: "10", "1.5m", "2h", "0.25d", in nanoseconds, a
+// fraction of one rounded up.
+std::optional<Refusal> readDuration(const std::string &spelled, const std::string &text,
+                                    long long &nanoseconds)
+{
+    static constexpr struct {
+        char suffix;
+        long long seconds;
+    } Units[] = {{'s', 1}, {'m', 60}, {'h', 3600}, {'d', 86400}};
+    const Refusal notATime{
+        spelled + " 取一个 0 或更大的数，可以带小数和单位 s、m、h 或 d（秒、分、时、天），例如 " +
+            "90、1.5m、2h，不能是" + quotedChinese(text) + "。",
+        spelled + " takes a number from 0 up, which may have a fraction and a unit s, m, h or d, " +
+            "such as 90, 1.5m or 2h, not " + quoted(text)};
+    std::string number = text;
+    long long unitSeconds = 1;
+    if (!number.empty() && std::isalpha(static_cast<unsigned char>(number.back()))) {
+        const auto unit = std::find_if(std::begin(Units), std::end(Units),
+                                       [&](const auto &u) { return u.suffix == number.back(); });
+        if (unit == std::end(Units))
+            return notATime;
+        unitSeconds = unit->seconds;
+        number.pop_back();
+    }
+    const size_t point = number.find('.');
+    const std::string whole = number.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : number.substr(point + 1);
+    if (whole.empty() && fraction.empty())
+        return notATime;
+    for (const std::string *digits : {&whole, &fraction})
+        if (digits->find_first_not_of("0123456789") != std::string::npos)
+            return notATime;
+    const long long unitNs = unitSeconds * 1000 * 1000 * 1000;
+    long long wholeUnits = 0;
+    const Number read =
+        whole.empty() ? Number::Whole : readWholeNumber(whole, MaxDurationNs / unitNs, wholeUnits);
+    // The fraction in units of 10^-14 of the unit, then in nanoseconds rounded up: exact for a
+    // day's 86400 seconds, and digits past the fourteenth are far below a nanosecond.
+    long long part = 0;
+    for (size_t digit = 0; digit < 14; ++digit)
+        part = part * 10 + (digit < fraction.size() ? fraction[digit] - '0' : 0);
+    constexpr long long Scale = 100000; // 10^14 parts of a unit, against 10^9 ns in a second
+    const long long fractionNs = (part * unitSeconds + Scale - 1) / Scale;
+    if (read == Number::Whole && wholeUnits * unitNs <= MaxDurationNs - fractionNs) {
+        nanoseconds = wholeUnits * unitNs + fractionNs;
+        return std::nullopt;
+    }
+    const std::string most = std::to_string(MaxDurationNs / 1000 / 1000 / 1000);
+    return Refusal{
+        spelled + " 最长是 " + most + " 秒（约 31 年），不能是" + quotedChinese(text) + "。",
+        spelled + " takes at most " + most + " seconds (some 31 years), not " + quoted(text)};
+}
+
 // A list such as "0-7,12,31": channels and ranges, each channel named once.
 std::optional<Refusal> readChannels(const std::string &spelled, const std::string &list,
                                     ChannelSet &channels)
@@ -192,8 +265,17 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
         return readCount(spelled, *value, MaxPasses, options.passes);
     case Setting::Interval:
         return readCount(spelled, *value, MaxIntervalMs, options.intervalMs);
+    case Setting::Duration:
+        return readDuration(spelled, *value, options.durationNs);
     case Setting::Channels:
         return readChannels(spelled, *value, options.channels);
+    case Setting::Output:
+        if (value->empty())
+            return Refusal{spelled + " 需要一个文件名。", spelled + " needs a file name"};
+        options.output = *value;
+        return std::nullopt;
+    case Setting::Count:
+        break;
     case Setting::Header:
         options.header = std::string(option.name) == "--header";
         return std::nullopt;
@@ -296,6 +378,9 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
             return std::nullopt;
         }
     }
+    // A time alone decides how long a run lasts: one pass is the default only without one.
+    if (options.durationNs > 0 && given[int(Setting::Passes)].empty())
+        options.passes = 0;
     return options;
 }
 

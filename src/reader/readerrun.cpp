@@ -94,6 +94,24 @@ ReadingsOutput standardOutput()
     return {stdout, "标准输出", "standard output"};
 }
 
+std::optional<ReadingsOutput> openReadingsOutput(const ReaderOptions &options)
+{
+    if (!options.output)
+        return standardOutput();
+    const std::string &path = *options.output;
+    std::string reason;
+    if (std::FILE *file = board::createOutputFile(path, reason))
+        return ReadingsOutput{file, "文件“" + path + "”", "the file \"" + path + "\""};
+    report("无法创建输出文件“" + path +
+           "”，所以没有打开板卡。解决办法：检查文件所在的文件夹是否存在、是否可以写入，或者用 "
+           "--output 给出别的文件。原因：" +
+           reason + "\ncannot create the output file \"" + path +
+           "\", so the board was not opened. What to do: check that its folder exists and can be "
+           "written to, or give --output another file. Reason: " +
+           reason);
+    return std::nullopt;
+}
+
 int runReader(const ReaderOptions &options, const ReadingsOutput &output)
 {
     // Unlike the panel, the reader finds all three entry points first: a driver it could open
@@ -129,7 +147,8 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
         const auto firstOverrun = [&](long long skipped, PassDuration took) {
             reportFirstOverrun(skipped, millisecondsUp(took), options.intervalMs);
         };
-        run = runPasses(timer, std::chrono::milliseconds(options.intervalMs), options.passes, pass,
+        const PassLimit limit{options.passes, std::chrono::nanoseconds(options.durationNs)};
+        run = runPasses(timer, std::chrono::milliseconds(options.intervalMs), limit, pass,
                         firstOverrun);
         if (run.stopped)
             endedBy = stopRequest();
@@ -146,8 +165,9 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
     stopHandled();
     if (failed)
         return StatusOutputFailed;
-    // A run of --passes 0 ends only this way; any other run ended early ends with the signal.
-    if (!endedBy || options.passes == 0)
+    // A run with no end, of --passes 0 and no --duration, ends only this way; any other run ended
+    // early ends with the signal.
+    if (!endedBy || (options.passes == 0 && options.durationNs == 0))
         return 0;
     return 128 + endedBy;
 }

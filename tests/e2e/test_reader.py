@@ -23,7 +23,7 @@ from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert
                                         pass_starts, pipe_reader, skipped_between, stamp_time,
                                         watch_lines, whole_milliseconds_now)
 from tests.support.reports import (READER_NO_BOARD, entry_point_report, load_report,
-                                   reader_write_failure)
+                                   reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 
@@ -340,6 +340,11 @@ class ReaderTest(unittest.TestCase):
             "channel 32": (["-c", "0,32"], {}, 64),
             "a range backwards": (["-c", "7-3"], {}, 64),
             "a channel twice": (["-c", "0-7,7"], {}, 64),
+            "a duration in weeks": (["-d", "2w"], {}, 64),
+            "a negative duration": (["--duration", "-1"], {}, 64),
+            "a duration too long": (["-d", "11575d"], {}, 64),
+            "an empty output file name": (["-o", ""], {}, 64),
+            "an output file that cannot be created": (["-o", "/no/such/folder/run.csv"], {}, 73),
             "no board": ([], {"script": {"OPEN_RESULT": "0x10000"}}, 2),
             "no driver library": ([], {"driver": None}, 1),
         }
@@ -351,6 +356,9 @@ class ReaderTest(unittest.TestCase):
                 self.assertEqual(out, "")
                 if expected == 64:
                     self.assertIn("Usage: torva5820-read", err)
+                    self.assertEqual(reader.entries(), [], "the board was opened")
+                elif expected == 73:
+                    self.assertIn("cannot create the output file", err)
                     self.assertEqual(reader.entries(), [], "the board was opened")
                 elif expected == 2:
                     self.assertEqual(err, READER_NO_BOARD)
@@ -540,6 +548,79 @@ class ReaderTest(unittest.TestCase):
                     self.assert_closed_once_last(reader)
                 else:
                     self.assertTrue(os.path.exists(closing), "the board was not closed")
+
+    def test_the_lines_go_to_the_output_file_emptied_first(self):
+        for name in ("readings.csv", "读数 2026.csv"):
+            with self.subTest(name):
+                reader = self.reader("-n", "3", "-i", "0", "-c", "0-1", "-o", name)
+                path = os.path.join(reader.folder, name)
+                with open(path, "wb") as earlier:
+                    earlier.write(b"an earlier run's readings, longer than this run's\n" * 100)
+                process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, out, err), (0, "", ""))
+                with open(path, encoding="utf-8") as written:
+                    rows = list(csv.reader(written))
+                self.assertEqual(rows[0], ["time", "ch00", "ch01"])
+                self.assertEqual(len(rows), 4)
+                self.assertEqual(len(rows) - 1, len(reader.passes()))
+                self.assert_closed_once_last(reader)
+
+    def test_an_output_file_that_cannot_be_created_is_refused_before_the_board_opens(self):
+        cases = {"a folder that is not there": ("no such folder/run.csv",
+                                                "No such file or directory"),
+                 "a folder": (".", "Is a directory"),
+                 "a file for a folder": ("libZB7730.so/run.csv", "Not a directory")}
+        for name, (path, reason) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("-n", "1", "--output", path)
+                process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, out), (73, ""))
+                self.assertEqual(err, reader_cannot_create(path, reason))
+                self.assertEqual(reader.entries(), [], "the board was opened")
+
+    def test_an_output_file_that_fails_is_an_error_naming_it(self):
+        for arguments in (["-n", "0", "-i", "10"], ["-n", "3", "-i", "10", "--no-header"]):
+            with self.subTest(arguments=arguments):
+                reader = self.reader(*arguments, "-o", "/dev/full")
+                status, out, err = reader.run()
+                self.assertEqual((status, out), (74, ""))
+                self.assertEqual(err, reader_write_failure("No space left on device", "/dev/full"))
+                self.assert_closed_once_last(reader)
+
+    def test_a_duration_takes_the_grid_points_before_it(self):
+        # Which points a duration takes is checked exactly on a driven clock (tst_passloop);
+        # here, what a busy machine cannot change: each of the points is read or counted
+        # skipped, and --passes ends the run first when it comes first.
+        cases = {"1 s at 100 ms": (["-i", "100", "-d", "1"], 10),
+                 "0.5 s at 100 ms, with a fraction and a unit": (["-i", "100", "-d", "0.5s"], 5),
+                 "passes first": (["-i", "100", "-d", "1m", "-n", "3"], 3),
+                 "a duration shorter than the interval": (["-i", "600000", "-d", "0.2"], 1)}
+        for name, (arguments, points) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("-c", "0", *arguments)
+                status, out, err = reader.run()
+                self.assertEqual(status, 0, err)
+                written = len(out.splitlines()) - 1
+                self.assertEqual(written, len(reader.passes()))
+                total = TOTAL_OVERRUN.search(err)
+                skipped = int(total.group(1)) if total else 0
+                self.assertLessEqual(written, points)
+                self.assertEqual(written + skipped, points, err)
+                self.assert_closed_once_last(reader)
+
+    def test_a_signal_ends_a_run_of_a_duration_early(self):
+        reader = self.reader("-d", "10m", "-i", "20", "-c", "0")
+        process = reader.start_piped()
+        wait_for(lambda: len(reader.passes()) >= 2, what="two passes")
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=30)
+        self.assertEqual(process.returncode, 128 + signal.SIGINT, err)
+        self.assertEqual(len(out.splitlines()) - 1, len(reader.passes()))
+        self.assert_closed_once_last(reader)
 
     def test_a_stop_signal_ignored_at_start_stays_ignored(self):
         # As nohup leaves SIGHUP, and a shell SIGINT for a command run in the background. The

@@ -26,4 +26,8 @@ struct LinesWritten {
 // a pipe gets each line ended in CR LF; a console, UTF-16 as writeText gives it.
 LinesWritten writeLines(std::FILE *stream, const std::string &lines);
 
+// Opens the file at `path` (UTF-8) for writing, created or emptied as a shell's ">" does, for
+// writeLines; null with `reason`, in the system's own words, when it cannot be.
+std::FILE *createOutputFile(const std::string &path, std::string &reason);
+
 } // namespace board
