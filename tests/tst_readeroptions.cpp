@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <initializer_list>
 #include <tuple>
 #include <utility>
@@ -141,6 +142,7 @@ void TestReaderOptions::switches_data()
     QTest::newRow("-V") << words("-V") << false << true;
     QTest::newRow("run together") << words("-Vh") << true << true;
     QTest::newRow("before --") << words("-V --") << false << true;
+    QTest::newRow("summary among them") << words("-s -V") << false << true;
 }
 
 void TestReaderOptions::switches()
@@ -153,6 +155,8 @@ void TestReaderOptions::switches()
     QVERIFY2(options, error.c_str());
     QCOMPARE(options->help, help);
     QCOMPARE(options->version, version);
+    QCOMPARE(options->summary,
+             std::find(arguments.begin(), arguments.end(), "-s") != arguments.end());
 }
 
 void TestReaderOptions::refused_data()
@@ -289,6 +293,8 @@ void TestReaderOptions::usageExplainsEveryOption_data()
                               << "with s, m, h or d for seconds (the default)";
     QTest::newRow("output") << "-o, --output FILE"
                             << "created or emptied first";
+    QTest::newRow("summary") << "-s, --summary"
+                             << "on a signal too, one line a channel";
     QTest::newRow("help") << "-h, --help"
                           << "show this text";
     QTest::newRow("version") << "-V, --version"

@@ -19,6 +19,7 @@ enum class Setting {
     Duration,
     Channels,
     Output,
+    Summary,
     Header,
     Utc,
     Help,
@@ -52,6 +53,9 @@ constexpr Option Options[] = {
      "0-7,12,31; all 32 by default"},
     {Setting::Output, "--output", 'o', "FILE",
      "write the lines to FILE, created or emptied first,\nrather than to standard output"},
+    {Setting::Summary, "--summary", 's', nullptr,
+     "rather than a line a pass, write at the end, on a\nsignal too, one line a channel: "
+     "channel,passes,min,\nmean,max,stdev"},
     {Setting::Header, "--header", 0, nullptr,
      "write first the line that names the columns (time,\nch00, ...); the default"},
     {Setting::Header, "--no-header", 0, nullptr, "leave that line out"},
@@ -278,6 +282,9 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
         break;
     case Setting::Header:
         options.header = std::string(option.name) == "--header";
+        return std::nullopt;
+    case Setting::Summary:
+        options.summary = true;
         return std::nullopt;
     case Setting::Utc:
         options.utc = true;

@@ -18,6 +18,7 @@ struct ReaderOptions {
     long long durationNs = 0;    // grid points taken fall before this from the first; 0: no limit
     std::optional<std::string> output; // the file the readings go to, else standard output
     ChannelSet channels = ChannelSet().set();
+    bool summary = false; // one table at the end rather than a line a pass
     bool header = true;
     bool utc = false; // times in UTC rather than local time
     bool help = false;

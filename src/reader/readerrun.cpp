@@ -3,14 +3,15 @@
 #include "acquisitionpass.h"
 #include "boarddriver.h"
 #include "boardhandle.h"
-#include "csvline.h"
 #include "passloop.h"
+#include "readingsink.h"
 #include "report.h"
 #include "stoprequests.h"
 #include "textoutput.h"
 #include "timecolumn.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace reader
@@ -126,12 +127,14 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
     SteadyPassTimer timer;
     board::LinesWritten written; // how the last write ended
     const auto writeWhole = [&](const std::string &lines) {
-        written = board::writeLines(output.stream, lines);
+        if (!lines.empty())
+            written = board::writeLines(output.stream, lines);
         return written.end == board::LinesWritten::Whole;
     };
+    const std::unique_ptr<ReadingSink> sink = readingSink(options);
     int endedBy = 0; // the signal that ended the run early, SIGPIPE for a closed output
     PassLoopResult run;
-    if (!options.header || writeWhole(csvHeader(options.channels))) {
+    if (writeWhole(sink->opening())) {
         acquisition::ChannelSamples samples{};
         TimeColumn times(options.intervalMs, options.utc);
         const auto pass = [&] {
@@ -142,7 +145,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
                     return board::ZB7730_AD(BoardHandle, channel, options.gainCode);
                 },
                 samples, [&](int channel, const QString &text) { readouts[channel] = text; });
-            return writeWhole(csvLine(started, readouts, options.channels));
+            return writeWhole(sink->pass(started, samples, readouts));
         };
         const auto firstOverrun = [&](long long skipped, PassDuration took) {
             reportFirstOverrun(skipped, millisecondsUp(took), options.intervalMs);
@@ -152,6 +155,9 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
                         firstOverrun);
         if (run.stopped)
             endedBy = stopRequest();
+        // However the passes ended, a stop request included, unless the output already failed.
+        if (!run.outputFailed)
+            writeWhole(sink->closing());
     }
     if (written.end == board::LinesWritten::Closed)
         endedBy = BrokenPipeSignal;

@@ -4,6 +4,7 @@ board closed once on every way out."""
 
 import csv
 import datetime
+from fractions import Fraction
 import io
 import math
 import os
@@ -66,7 +67,41 @@ class Reader(ProgramRun):
         return self.start(stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
+SUMMARY_HEADER = ["channel", "passes", "min", "mean", "max", "stdev"]
+
+
+def summary_rows(done, channels):
+    """--summary's rows for the passes `done` (as driverlog.passes gives them), from exact
+    fractions: channel, passes, min and max as readouts, mean and stdev as numbers."""
+    rows = []
+    for channel in channels:
+        codes = [conversions[channel][3] for conversions in done]
+        values = [Fraction((code & 0xFFF) * 10000, 4096) for code in codes]
+        mean = sum(values) / len(values)
+        stdev = (math.sqrt(sum((v - mean) ** 2 for v in values) / (len(values) - 1))
+                 if len(values) > 1 else None)
+        rows.append((str(channel), str(len(values)), readout_text(min(codes, key=lambda c: c & 0xFFF)),
+                     float(mean), readout_text(max(codes, key=lambda c: c & 0xFFF)), stdev))
+    return rows
+
+
 class ReaderTest(unittest.TestCase):
+    def assert_summary(self, text, done, channels):
+        """`text` is the table of `done`'s readings of `channels`, its figures as the lines'."""
+        table = list(csv.reader(io.StringIO(text)))
+        self.assertEqual(table[0], SUMMARY_HEADER)
+        self.assertEqual(len(table) - 1, len(channels), text)
+        for row, (channel, count, least, mean, most, stdev) in zip(table[1:],
+                                                                  summary_rows(done, channels)):
+            self.assertEqual(row[:3] + row[4:5], [channel, count, least, most])
+            self.assertAlmostEqual(float(row[3]), mean, delta=mean * 1e-13)
+            self.assertRegex(row[3], r"^\d+(\.\d+)?$")
+            if stdev is None:
+                self.assertEqual(row[5], "")
+            else:
+                self.assertRegex(row[5], r"^\d+(\.\d+)?$")
+                self.assertAlmostEqual(float(row[5]), stdev, delta=max(stdev, 1) * 1e-12)
+
     def reader(self, *arguments, **keywords):
         reader = Reader(*arguments, **keywords)
         self.addCleanup(reader.stop)
@@ -621,6 +656,49 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(process.returncode, 128 + signal.SIGINT, err)
         self.assertEqual(len(out.splitlines()) - 1, len(reader.passes()))
         self.assert_closed_once_last(reader)
+
+    def test_a_summary_in_place_of_the_lines(self):
+        cases = ((["-n", "4", "-i", "0", "-g", "2"], list(range(32))),
+                 (["-n", "1", "-c", "31,0-1"], [0, 1, 31]),
+                 (["-d", "0.3", "-i", "100", "-c", "5"], [5]))
+        for arguments, channels in cases:
+            with self.subTest(arguments=arguments):
+                reader = self.reader("--summary", *arguments)
+                status, out, err = reader.run()
+                self.assertEqual(status, 0, err)
+                self.assertEqual(TOTAL_OVERRUN.sub("", err).strip(), "")
+                self.assert_summary(out, reader.passes(), channels)
+                self.assert_closed_once_last(reader)
+
+    def test_a_signal_ends_a_summary_run_with_its_table(self):
+        for sent in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sent.name):
+                reader = self.reader("-n", "0", "-s", "-i", "20", "-c", "0-3")
+                process = reader.start_piped()
+                wait_for(lambda: len(reader.passes()) >= 3, what="three passes")
+                process.send_signal(sent)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, err), (0, ""))
+                self.assert_summary(out, reader.passes(), [0, 1, 2, 3])
+                self.assert_closed_once_last(reader)
+
+    def test_a_summary_that_cannot_be_written_leaves_nothing(self):
+        # A limit on the file's size below the table's: the double keeps no log, which would
+        # reach it first, and only says that it was closed.
+        limit = 1000
+        reader = self.reader("-n", "2", "-i", "0", "--summary", "-o", "summary.csv")
+        del reader.env["ZB7730_DOUBLE_LOG"]
+        closing = os.path.join(reader.folder, "closing")
+        reader.env["ZB7730_DOUBLE_CLOSING"] = closing
+        process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               text=True, preexec_fn=lambda: resource.setrlimit(
+                                   resource.RLIMIT_FSIZE,
+                                   (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1])))
+        out, err = process.communicate(timeout=30)
+        self.assertEqual((process.returncode, out), (74, ""))
+        self.assertEqual(err, reader_write_failure("File too large", "summary.csv"))
+        self.assertEqual(os.path.getsize(os.path.join(reader.folder, "summary.csv")), 0)
+        self.assertTrue(os.path.exists(closing), "the board was not closed")
 
     def test_a_stop_signal_ignored_at_start_stays_ignored(self):
         # As nohup leaves SIGHUP, and a shell SIGINT for a command run in the background. The

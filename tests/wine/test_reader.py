@@ -478,6 +478,23 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(written + (int(total.group(1)) if total else 0), 10, done.stderr)
         self.assert_closed_once_last(log)
 
+    def test_a_summary_in_place_of_the_lines_ended_by_cr_lf(self):
+        command, env, log = self.reader("-n", "3", "-i", "0", "--summary", "-c", "0,31")
+        done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        lines = done.stdout.split(b"\r\n")
+        self.assertEqual(lines.pop(), b"")
+        self.assertEqual(lines[0], b"channel,passes,min,mean,max,stdev")
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        self.assertEqual(len(conversions), 3)
+        for line, channel in zip(lines[1:], (0, 31)):
+            texts = [driverlog.readout_text(calls[channel][3]) for calls in conversions]
+            fields = line.decode().split(",")
+            self.assertEqual(fields[:2], [str(channel), "3"])
+            self.assertEqual((fields[2], fields[4]), (min(texts, key=float), max(texts, key=float)))
+        self.assertEqual(len(lines), 3)
+        self.assert_closed_once_last(log)
+
 
 if __name__ == "__main__":
     unittest.main()
