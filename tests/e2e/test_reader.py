@@ -423,11 +423,13 @@ class ReaderTest(unittest.TestCase):
             with self.subTest(option):
                 status, out, _ = self.reader(option).run()
                 self.assertEqual((status, out.splitlines()[0][:21]), (0, "Usage: torva5820-read"))
-                # Every option it lists comes with what it does.
-                for listed in ("-g, --gain G", "-n, --passes N", "-i, --interval MS",
-                               "-c, --channels LIST", "--header", "--no-header", "-h, --help",
-                               "-V, --version"):
-                    self.assertRegex(out, r"\n  (    )?%s +\w" % re.escape(listed))
+                # Every option it lists comes with what it does; that the manual page and the
+                # Windows README.txt list the same is the reader_options_documented test's.
+                listed = re.findall(r"^  (?:-\w, |    )--[\w-]+(?: [A-Z]+)?( +)(.*)$", out, re.M)
+                self.assertGreaterEqual(len(listed), 12, out)
+                for gap, explanation in listed:
+                    self.assertGreaterEqual(len(gap), 2)
+                    self.assertRegex(explanation, r"^\w.{10,}", out)
         for option in ("--version", "-V"):
             with self.subTest(option):
                 status, out, _ = self.reader(option).run()
