@@ -1,6 +1,9 @@
 #include "readeroptions.h"
 
+#include "channellist.h"
 #include "gains.h"
+#include "optiontext.h"
+#include "readerhelp.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,12 +68,6 @@ constexpr Option Options[] = {
     {Setting::Version, "--version", 'V', nullptr, "show the program's version and exit"},
 };
 
-// What is wrong with the command line, for the user in both languages.
-struct Refusal {
-    std::string chinese;
-    std::string english;
-};
-
 const Option *longOption(const std::string &name)
 {
     for (const Option &option : Options)
@@ -97,33 +94,6 @@ std::string gainList(const char *between, const char *beforeLast)
         list += board::Gains[code];
     }
     return list;
-}
-
-enum class Number { Whole, NotWhole, TooLarge };
-
-// A whole number from 0 up in decimal digits only, with no sign or blanks, and at most `largest`.
-Number readWholeNumber(const std::string &text, long long largest, long long &number)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        return Number::NotWhole;
-    number = 0;
-    for (const char digit : text) {
-        const int value = digit - '0';
-        if (number > (largest - value) / 10)
-            return Number::TooLarge;
-        number = number * 10 + value;
-    }
-    return Number::Whole;
-}
-
-std::string quoted(const std::string &text)
-{
-    return "\"" + text + "\"";
-}
-
-std::string quotedChinese(const std::string &text)
-{
-    return "“" + text + "”";
 }
 
 std::optional<Refusal> readCount(const std::string &spelled, const std::string &value,
@@ -196,59 +166,6 @@ std::optional<Refusal> readDuration(const std::string &spelled, const std::strin
         spelled + " takes at most " + most + " seconds (some 31 years), not " + quoted(text)};
 }
 
-// A list such as "0-7,12,31": channels and ranges, each channel named once.
-std::optional<Refusal> readChannels(const std::string &spelled, const std::string &list,
-                                    ChannelSet &channels)
-{
-    constexpr long long Last = acquisition::ChannelCount - 1;
-    const std::string last = std::to_string(Last);
-    if (list.empty())
-        return Refusal{spelled + " 至少要列出一个通道，例如 0-7,12,31。",
-                       spelled + " needs at least one channel, such as 0-7,12,31"};
-    channels.reset();
-    for (size_t start = 0;;) {
-        const size_t comma = list.find(',', start);
-        const std::string item = list.substr(start, comma - start);
-        const size_t dash = item.find('-');
-        const std::string bounds[2] = {item.substr(0, dash),
-                                       dash == std::string::npos ? item : item.substr(dash + 1)};
-        long long range[2] = {0, 0};
-        for (int end = 0; end < 2; ++end) {
-            switch (readWholeNumber(bounds[end], Last, range[end])) {
-            case Number::Whole:
-                break;
-            case Number::NotWhole:
-                return Refusal{spelled + " 取通道和通道范围的列表，例如 0-7,12,31，不能是" +
-                                   quotedChinese(list) + "。",
-                               spelled +
-                                   " takes a list of channels and ranges such as 0-7,12,31, " +
-                                   "not " + quoted(list)};
-            case Number::TooLarge:
-                return Refusal{spelled + "：没有通道 " + bounds[end] + "，通道是 0 到 " + last +
-                                   "。",
-                               spelled + ": there is no channel " + bounds[end] +
-                                   "; the channels are 0 to " + last};
-            }
-        }
-        if (range[0] > range[1]) {
-            const std::string forwards = bounds[1] + '-' + bounds[0];
-            return Refusal{spelled + "：范围" + quotedChinese(item) + "是倒着写的，应写成" +
-                               quotedChinese(forwards) + "。",
-                           spelled + ": the range " + quoted(item) + " runs backwards; write " +
-                               quoted(forwards)};
-        }
-        for (long long channel = range[0]; channel <= range[1]; ++channel) {
-            if (channels.test(size_t(channel)))
-                return Refusal{spelled + "：通道 " + std::to_string(channel) + " 列了两次。",
-                               spelled + " names channel " + std::to_string(channel) + " twice"};
-            channels.set(size_t(channel));
-        }
-        if (comma == std::string::npos)
-            return std::nullopt;
-        start = comma + 1;
-    }
-}
-
 // Sets what `option`, given as `spelled` ("-g" or "--gain"), stands for; `value` is null for a
 // switch.
 std::optional<Refusal> apply(const Option &option, const std::string &spelled,
@@ -272,7 +189,7 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
     case Setting::Duration:
         return readDuration(spelled, *value, options.durationNs);
     case Setting::Channels:
-        return readChannels(spelled, *value, options.channels);
+        return readChannelList(spelled, *value, options.channels);
     case Setting::Output:
         if (value->empty())
             return Refusal{spelled + " 需要一个文件名。", spelled + " needs a file name"};
@@ -393,43 +310,25 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
 
 std::string readerUsage()
 {
-    std::string usage =
+    std::vector<HelpEntry> entries;
+    for (const Option &option : Options) {
+        std::string help = option.help;
+        if (const size_t gains = help.find("{gains}"); gains != std::string::npos)
+            help.replace(gains, 7, gainList(", ", " or "));
+        entries.push_back({option.shortName, option.name, option.value, help});
+    }
+    return helpText(
         "Usage: torva5820-read [OPTION]...\n"
         "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass to\n"
         "standard output: the pass's local time, then each channel's reading in\n"
         "millivolts.\n"
-        "\n";
-    std::vector<std::string> names;
-    size_t width = 0;
-    for (const Option &option : Options) {
-        std::string name = option.shortName ? std::string("-") + option.shortName + ", " : "    ";
-        name += option.name;
-        if (option.value)
-            name += std::string(" ") + option.value;
-        width = std::max(width, name.size());
-        names.push_back(name);
-    }
-    const std::string indent(2 + width + 2, ' ');
-    for (size_t row = 0; row < names.size(); ++row) {
-        std::string help = Options[row].help;
-        if (const size_t gains = help.find("{gains}"); gains != std::string::npos)
-            help.replace(gains, 7, gainList(", ", " or "));
-        usage += "  " + names[row] + std::string(width + 2 - names[row].size(), ' ');
-        for (size_t start = 0;;) {
-            const size_t end = help.find('\n', start);
-            usage += help.substr(start, end - start) + '\n';
-            if (end == std::string::npos)
-                break;
-            usage += indent;
-            start = end + 1;
-        }
-    }
-    return usage +
-           "\n"
-           "Each option is given once, and \"--\" ends the options; all are checked before\n"
-           "the board is opened. A pass that takes longer than the interval skips the grid\n"
-           "points it overran, and standard error says so. The exit statuses are listed in\n"
-           "the manual page, torva5820-read(1).\n";
+        "\n",
+        entries,
+        "\n"
+        "Each option is given once, and \"--\" ends the options; all are checked before\n"
+        "the board is opened. A pass that takes longer than the interval skips the grid\n"
+        "points it overran, and standard error says so. The exit statuses are listed in\n"
+        "the manual page, torva5820-read(1).\n");
 }
 
 } // namespace reader
