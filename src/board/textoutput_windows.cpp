@@ -94,6 +94,11 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
     return {};
 }
 
+bool isTerminal(std::FILE *stream)
+{
+    return isConsole(GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE));
+}
+
 std::FILE *createOutputFile(const std::string &path, std::string &reason)
 {
     // The wide API, so that a name in any script is found as it was given.

@@ -8,7 +8,8 @@ namespace reader
 
 PassLoopResult runPasses(PassTimer &timer, PassDuration interval, PassLimit limit,
                          const std::function<bool()> &pass,
-                         const std::function<void(long long, PassDuration)> &firstOverrun)
+                         const std::function<void(long long, PassDuration)> &firstOverrun,
+                         const std::function<void(const PassLoopResult &)> &afterPass)
 {
     PassLoopResult result;
     const long long passes = limit.passes;
@@ -51,6 +52,8 @@ PassLoopResult runPasses(PassTimer &timer, PassDuration interval, PassLimit limi
             result.skipped += std::max(skipped, 0LL);
         }
         point = next;
+        if (afterPass)
+            afterPass(result);
     }
     return result;
 }

@@ -23,6 +23,7 @@ enum class Setting {
     Channels,
     Output,
     Summary,
+    Quiet,
     Header,
     Utc,
     Help,
@@ -59,6 +60,9 @@ constexpr Option Options[] = {
     {Setting::Summary, "--summary", 's', nullptr,
      "rather than a line a pass, write at the end, on a\nsignal too, one line a channel: "
      "channel,passes,min,\nmean,max,stdev"},
+    {Setting::Quiet, "--quiet", 'q', nullptr,
+     "no status line: with the lines going elsewhere, a\nterminal's standard error shows one, "
+     "rewritten each\nsecond"},
     {Setting::Header, "--header", 0, nullptr,
      "write first the line that names the columns (time,\nch00, ...); the default"},
     {Setting::Header, "--no-header", 0, nullptr, "leave that line out"},
@@ -202,6 +206,9 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
         return std::nullopt;
     case Setting::Summary:
         options.summary = true;
+        return std::nullopt;
+    case Setting::Quiet:
+        options.quiet = true;
         return std::nullopt;
     case Setting::Utc:
         options.utc = true;

@@ -19,6 +19,7 @@ struct ReaderOptions {
     std::optional<std::string> output; // the file the readings go to, else standard output
     ChannelSet channels = ChannelSet().set();
     bool summary = false; // one table at the end rather than a line a pass
+    bool quiet = false;   // no status line
     bool header = true;
     bool utc = false; // times in UTC rather than local time
     bool help = false;

@@ -6,12 +6,14 @@
 #include "passloop.h"
 #include "readingsink.h"
 #include "report.h"
+#include "statusline.h"
 #include "stoprequests.h"
 #include "textoutput.h"
 #include "timecolumn.h"
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace reader
@@ -132,6 +134,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
         return written.end == board::LinesWritten::Whole;
     };
     const std::unique_ptr<ReadingSink> sink = readingSink(options);
+    std::optional<StatusLine> status;
     int endedBy = 0; // the signal that ended the run early, SIGPIPE for a closed output
     PassLoopResult run;
     if (writeWhole(sink->opening())) {
@@ -147,12 +150,21 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
                 samples, [&](int channel, const QString &text) { readouts[channel] = text; });
             return writeWhole(sink->pass(started, samples, readouts));
         };
+        const PassLimit limit{options.passes, std::chrono::nanoseconds(options.durationNs)};
+        // For a person at a terminal, while the lines go to a file or a pipe.
+        const bool statusShown = !options.quiet && board::isTerminal(stderr) &&
+                                 (output.stream != stdout || !board::isTerminal(stdout));
+        status.emplace(statusShown, limit, timer.now());
         const auto firstOverrun = [&](long long skipped, PassDuration took) {
+            status->clear();
             reportFirstOverrun(skipped, millisecondsUp(took), options.intervalMs);
         };
-        const PassLimit limit{options.passes, std::chrono::nanoseconds(options.durationNs)};
+        const auto afterPass = [&](const PassLoopResult &sofar) {
+            status->update(sofar.written, sofar.skipped, timer.now());
+        };
         run = runPasses(timer, std::chrono::milliseconds(options.intervalMs), limit, pass,
-                        firstOverrun);
+                        firstOverrun, afterPass);
+        status->clear();
         if (run.stopped)
             endedBy = stopRequest();
         // However the passes ended, a stop request included, unless the output already failed.

@@ -8,6 +8,7 @@ from fractions import Fraction
 import io
 import math
 import os
+import pty
 import re
 import resource
 import signal
@@ -701,6 +702,78 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(err, reader_write_failure("File too large", "summary.csv"))
         self.assertEqual(os.path.getsize(os.path.join(reader.folder, "summary.csv")), 0)
         self.assertTrue(os.path.exists(closing), "the board was not closed")
+
+    def status_lines(self, reader, stdout, env):
+        """What the reader writes on a pseudo-terminal as its standard error, to its end."""
+        reader.env.update(env)
+        for variable in [name for name, value in env.items() if value is None]:
+            del reader.env[variable]
+        master, terminal = pty.openpty()
+        process = reader.start(cwd=reader.folder, stdout=terminal if stdout == "terminal"
+                               else subprocess.DEVNULL, stderr=terminal)
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the program has ended, and the terminal with it
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        self.assertEqual(process.wait(timeout=60), 0, shown)
+        return shown.decode()
+
+    def test_a_status_line_on_a_terminal_while_the_lines_go_elsewhere(self):
+        english = re.compile(r"torva5820-read: (\d+) pass(?:es)?, 0:00:0(\d) elapsed, (?:0:00:0(\d)|"
+                             r"(\d+) passes) left, (\d+) grid points? skipped")
+        chinese = re.compile(r"torva5820-read：已读 (\d+) 次，用时 0:00:0(\d)(?:，剩余 0:00:0(\d)|，还剩 "
+                             r"(\d+) 次)，跳过 (\d+) 个时间点")
+        cases = {"a duration, in English": (["-d", "2.5"], {}, english),
+                 "passes, in Chinese": (["-n", "25"], {"LC_ALL": None, "LANG": "zh_CN.UTF-8"},
+                                        chinese),
+                 "a duration, in Chinese by LC_MESSAGES": (
+                     ["-d", "2.5"], {"LC_ALL": None, "LANG": "C", "LC_MESSAGES": "zh_TW.UTF-8"},
+                     chinese)}
+        for name, (arguments, env, form) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("-i", "100", "-c", "0", "-o", "run.csv", *arguments)
+                shown = self.status_lines(reader, None, env)
+                # Each rewrite goes back to the start of the line and erases what was left; the
+                # last leaves it empty, the cursor at its start.
+                self.assertTrue(shown.startswith("\r") and shown.endswith("\r\x1b[K\r"), shown)
+                lines = [part.replace("\x1b[K", "") for part in shown.split("\r")]
+                lines = [line for line in lines if line]
+                self.assertTrue(lines, shown)
+                written = 0
+                for line in lines:
+                    match = form.fullmatch(line)
+                    self.assertIsNotNone(match, line)
+                    passes, elapsed, seconds_left, passes_left, skipped = match.groups()
+                    self.assertGreaterEqual(int(passes), max(written, 1))
+                    written = int(passes)
+                    if seconds_left is not None:
+                        self.assertIn(int(elapsed) + int(seconds_left), (2, 3), line)
+                    else:
+                        self.assertEqual(int(passes) + int(passes_left), 25, line)
+                    self.assertLessEqual(int(passes) + int(skipped), 25, line)
+                # Once a second at most, the first after the first pass.
+                self.assertLessEqual(len(lines), 4, shown)
+
+    def test_no_status_line_when_quiet_or_the_lines_are_on_the_terminal(self):
+        for arguments, stdout in ((["-q", "-o", "run.csv"], None),
+                                  (["--quiet", "-o", "run.csv"], None),
+                                  (["--summary"], "terminal"), ([], "terminal")):
+            with self.subTest(arguments=arguments, stdout=stdout):
+                reader = self.reader("-i", "100", "-d", "1.5", "-c", "0", *arguments)
+                shown = self.status_lines(reader, stdout, {})
+                self.assertNotIn("\r" if stdout is None else "elapsed", shown)
+                if stdout is None:
+                    self.assertEqual(shown, "")
+                else:
+                    # The lines alone, each ended by the terminal's CR LF.
+                    self.assertTrue(shown.startswith(("time,ch00\r\n", "channel,passes")), shown)
 
     def test_a_stop_signal_ignored_at_start_stays_ignored(self):
         # As nohup leaves SIGHUP, and a shell SIGINT for a command run in the background. The
