@@ -16,10 +16,35 @@ private slots:
     void knownCodes_data();
     void knownCodes();
     void everyRawCodeGivesItsExactValue();
+    void figuresFromReadings_data();
+    void figuresFromReadings();
     void decimalSeparatorFollowsLocale_data();
     void decimalSeparatorFollowsLocale();
     void decimalSeparatorFollowsEnvironment();
 };
+
+void TestFormatReadout::figuresFromReadings_data()
+{
+    QTest::addColumn<double>("millivolts");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a reading") << 9997.55859375 << "9997.55859375";
+    QTest::newRow("a mean, to 15 digits") << 5000.0 / 3 << "1666.66666666667";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("just over 0.0001, as printf writes it") << 0.000123 << "0.000123";
+    // Where %g would turn to an exponent, still plain decimal, to the same 15 digits.
+    QTest::newRow("below 0.0001") << 0.0000123456789012345 << "0.0000123456789012345";
+    QTest::newRow("below 0.0001, trailing zeros dropped") << 0.00005 << "0.00005";
+    QTest::newRow("far below") << 1e-300
+                               << QLatin1String("0.") + QString(299, QLatin1Char('0')) +
+                                      QLatin1Char('1');
+}
+
+void TestFormatReadout::figuresFromReadings()
+{
+    QFETCH(double, millivolts);
+    QFETCH(QString, text);
+    QCOMPARE(FormatMillivolts(millivolts), text);
+}
 
 void TestFormatReadout::knownCodes_data()
 {

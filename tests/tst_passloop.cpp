@@ -54,7 +54,7 @@ struct Run {
     QList<qint64> starts;                         // µs from the first pass's start
     QList<std::pair<long long, qint64>> overruns; // points skipped, µs the pass took
 
-    reader::PassLoopResult go(qint64 intervalUs, long long passes)
+    reader::PassLoopResult go(qint64 intervalUs, long long passes, qint64 durationUs = 0)
     {
         const PassInstant origin = timer.clock;
         const auto pass = [&] {
@@ -67,7 +67,8 @@ struct Run {
         const auto firstOverrun = [&](long long skipped, PassDuration passTook) {
             overruns.append({skipped, std::chrono::duration_cast<microseconds>(passTook).count()});
         };
-        return reader::runPasses(timer, microseconds(intervalUs), passes, pass, firstOverrun);
+        const reader::PassLimit limit{passes, microseconds(durationUs)};
+        return reader::runPasses(timer, microseconds(intervalUs), limit, pass, firstOverrun);
     }
 };
 
@@ -88,6 +89,8 @@ class TestPassLoop : public QObject
 private slots:
     void passesKeepToTheGrid_data();
     void passesKeepToTheGrid();
+    void aDurationTakesThePointsBeforeIt_data();
+    void aDurationTakesThePointsBeforeIt();
     void noDriftOverALongRun();
     void aStopRequestOrAFailedOutputEndsTheRun();
 };
@@ -160,6 +163,64 @@ void TestPassLoop::passesKeepToTheGrid()
         QCOMPARE(run.overruns.size(), 1);
         QCOMPARE(run.overruns.first(), std::make_pair(firstSkipped, firstTookUs));
     }
+}
+
+void TestPassLoop::aDurationTakesThePointsBeforeIt_data()
+{
+    QTest::addColumn<qint64>("intervalUs");
+    QTest::addColumn<long long>("passes");
+    QTest::addColumn<qint64>("durationUs");
+    QTest::addColumn<QList<qint64>>("took");
+    QTest::addColumn<QList<qint64>>("starts");
+    QTest::addColumn<long long>("skipped");
+    QTest::addColumn<long long>("firstSkipped"); // -1: no overrun reported
+
+    QTest::newRow("a point exactly at the duration is not taken")
+        << 10000LL << 0LL << 50000LL << ms({3}) << ms({0, 10, 20, 30, 40}) << 0LL << -1LL;
+    QTest::newRow("a point just before it is")
+        << 10000LL << 0LL << 50001LL << ms({3}) << ms({0, 10, 20, 30, 40, 50}) << 0LL << -1LL;
+    QTest::newRow("a duration shorter than the interval: the first pass alone")
+        << 10000LL << 0LL << 1LL << ms({3}) << ms({0}) << 0LL << -1LL;
+    QTest::newRow("fewer passes than the duration holds: the count ends the run")
+        << 10000LL << 3LL << 50000LL << ms({3}) << ms({0, 10, 20}) << 0LL << -1LL;
+    QTest::newRow("a duration shorter than the passes: the duration ends it")
+        << 10000LL << 100LL << 30000LL << ms({3}) << ms({0, 10, 20}) << 0LL << -1LL;
+    // The pass at 30 ms runs to 55: the point at 40 is skipped, those at 50 and past are not
+    // counted, for the run would not have taken them.
+    QTest::newRow("an overrun that skips past the end ends the run")
+        << 10000LL << 0LL << 50000LL << ms({3, 3, 3, 25}) << ms({0, 10, 20, 30}) << 1LL << 1LL;
+    QTest::newRow("an overrun from the last point skips nothing")
+        << 10000LL << 0LL << 50000LL << ms({3, 3, 3, 3, 30}) << ms({0, 10, 20, 30, 40}) << 0LL
+        << -1LL;
+    // Without an interval, each pass is due as the one before ends: one due at the end is not.
+    QTest::newRow("no interval: passes until one would start at the duration")
+        << 0LL << 0LL << 12000LL << ms({3}) << ms({0, 3, 6, 9}) << 0LL << -1LL;
+    QTest::newRow("no interval, a pass due just before the duration")
+        << 0LL << 0LL << 12000LL << QList<qint64>{2999} << QList<qint64>{0, 2999, 5998, 8997, 11996}
+        << 0LL << -1LL;
+}
+
+// Points before the duration are taken, counted from the first pass, however the passes run.
+void TestPassLoop::aDurationTakesThePointsBeforeIt()
+{
+    QFETCH(qint64, intervalUs);
+    QFETCH(long long, passes);
+    QFETCH(qint64, durationUs);
+    QFETCH(QList<qint64>, took);
+    QFETCH(QList<qint64>, starts);
+    QFETCH(long long, skipped);
+    QFETCH(long long, firstSkipped);
+
+    Run run;
+    run.took = took;
+    const reader::PassLoopResult result = run.go(intervalUs, passes, durationUs);
+    QCOMPARE(run.starts, starts);
+    QCOMPARE(result.written, static_cast<long long>(starts.size()));
+    QCOMPARE(result.skipped, skipped);
+    QVERIFY(!result.stopped && !result.outputFailed);
+    QCOMPARE(run.overruns.isEmpty() ? -1LL : run.overruns.first().first, firstSkipped);
+    // No wait past the last pass: the run ends as soon as no point is left.
+    QCOMPARE(run.timer.waits, static_cast<long long>(starts.size()));
 }
 
 void TestPassLoop::noDriftOverALongRun()

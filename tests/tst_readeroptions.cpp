@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 using reader::parseReaderArguments;
@@ -24,6 +26,11 @@ private slots:
     void switches();
     void refused_data();
     void refused();
+    void durations_data();
+    void durations();
+    void durationsRefused_data();
+    void durationsRefused();
+    void outputFile();
     void utcOnlyWhenAsked_data();
     void utcOnlyWhenAsked();
     void usageExplainsEveryOption_data();
@@ -135,6 +142,7 @@ void TestReaderOptions::switches_data()
     QTest::newRow("-V") << words("-V") << false << true;
     QTest::newRow("run together") << words("-Vh") << true << true;
     QTest::newRow("before --") << words("-V --") << false << true;
+    QTest::newRow("summary among them") << words("-s -V") << false << true;
 }
 
 void TestReaderOptions::switches()
@@ -147,6 +155,8 @@ void TestReaderOptions::switches()
     QVERIFY2(options, error.c_str());
     QCOMPARE(options->help, help);
     QCOMPARE(options->version, version);
+    QCOMPARE(options->summary,
+             std::find(arguments.begin(), arguments.end(), "-s") != arguments.end());
 }
 
 void TestReaderOptions::refused_data()
@@ -279,6 +289,12 @@ void TestReaderOptions::usageExplainsEveryOption_data()
                                << "leave that line out";
     QTest::newRow("utc") << "    --utc"
                          << "time in UTC, ending \"Z\"";
+    QTest::newRow("duration") << "-d, --duration TIME"
+                              << "with s, m, h or d for seconds (the default)";
+    QTest::newRow("output") << "-o, --output FILE"
+                            << "created or emptied first";
+    QTest::newRow("summary") << "-s, --summary"
+                             << "on a signal too, one line a channel";
     QTest::newRow("help") << "-h, --help"
                           << "show this text";
     QTest::newRow("version") << "-V, --version"
@@ -307,6 +323,122 @@ void TestReaderOptions::usageFitsATerminal()
         QVERIFY2(line.size() <= 80, qPrintable(line));
     // The exit statuses are in the manual page alone.
     QVERIFY(usage.contains(QStringLiteral("torva5820-read(1)")));
+}
+
+void TestReaderOptions::durations_data()
+{
+    QTest::addColumn<std::vector<std::string>>("arguments");
+    QTest::addColumn<qlonglong>("durationNs");
+    QTest::addColumn<qlonglong>("passes");
+    constexpr qlonglong S = 1000LL * 1000 * 1000;
+    QTest::newRow("no duration: one pass") << words("") << 0LL << 1LL;
+    QTest::newRow("seconds without a unit") << words("--duration 10") << 10 * S << 0LL;
+    QTest::newRow("seconds") << words("-d 10s") << 10 * S << 0LL;
+    QTest::newRow("minutes") << words("-d10m") << 600 * S << 0LL;
+    QTest::newRow("hours, with passes") << words("--duration=2h -n 5") << 7200 * S << 5LL;
+    QTest::newRow("days") << words("-d 1d") << 86400 * S << 0LL;
+    QTest::newRow("a fraction") << words("-d 1.5m") << 90 * S << 0LL;
+    QTest::newRow("a fraction alone") << words("-d .25") << S / 4 << 0LL;
+    QTest::newRow("a point and no fraction") << words("-d 3.") << 3 * S << 0LL;
+    QTest::newRow("a nanosecond") << words("-d 0.000000001") << 1LL << 0LL;
+    QTest::newRow("less than one, rounded up") << words("-d 0.0000000001s") << 1LL << 0LL;
+    QTest::newRow("a tenth of a day, exact") << words("-d 0.1d") << 8640 * S << 0LL;
+    QTest::newRow("0: no time limit, as timeout's") << words("-d 0") << 0LL << 1LL;
+    QTest::newRow("the longest") << words("-d 1000000000") << 1000000000 * S << 0LL;
+    QTest::newRow("the longest in days") << words("-d 11574d") << 11574 * 86400 * S << 0LL;
+    QTest::newRow("with passes 0") << words("-n 0 -d 5") << 5 * S << 0LL;
+}
+
+void TestReaderOptions::durations()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(qlonglong, durationNs);
+    QFETCH(qlonglong, passes);
+    std::string error;
+    const auto options = parseReaderArguments(arguments, error);
+    QVERIFY2(options, error.c_str());
+    QCOMPARE(options->durationNs, durationNs);
+    QCOMPARE(options->passes, passes);
+}
+
+void TestReaderOptions::durationsRefused_data()
+{
+    QTest::addColumn<std::vector<std::string>>("arguments");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+    const auto notATime = [](const char *spelled, const char *value) {
+        return std::make_pair(
+            QStringLiteral(
+                "%1 取一个 0 或更大的数，可以带小数和单位 s、m、h 或 d（秒、分、时、天），"
+                "例如 90、1.5m、2h，不能是“%2”。")
+                .arg(QLatin1String(spelled), QString::fromUtf8(value)),
+            QStringLiteral(
+                "%1 takes a number from 0 up, which may have a fraction and a unit s, m, "
+                "h or d, such as 90, 1.5m or 2h, not \"%2\"")
+                .arg(QLatin1String(spelled), QString::fromUtf8(value)));
+    };
+    const auto row = [&](const char *name, const char *line, const char *spelled,
+                         const char *value) {
+        const auto [chinese, english] = notATime(spelled, value);
+        QTest::newRow(name) << words(line) << chinese << english;
+    };
+    row("empty", "--duration ''", "--duration", "");
+    row("empty, attached", "--duration=", "--duration", "");
+    row("negative", "-d -5", "-d", "-5");
+    row("junk", "-d ten", "-d", "ten");
+    row("a unit alone", "-d s", "-d", "s");
+    row("a point alone", "-d .", "-d", ".");
+    row("milliseconds", "-d 500ms", "-d", "500ms");
+    row("a unit other than s, m, h or d", "-d 2w", "-d", "2w");
+    row("a capital unit", "-d 2M", "-d", "2M");
+    row("an exponent", "-d 1e3", "-d", "1e3");
+    row("two points", "-d 1.2.3", "-d", "1.2.3");
+    row("a sign", "-d +5", "-d", "+5");
+    row("a blank", "-d 5\t", "-d", "5\t");
+    row("a comma for a point", "-d 1,5", "-d", "1,5");
+    row("infinity", "-d inf", "-d", "inf");
+    const auto tooLong = [](const char *spelled, const char *value) {
+        return std::make_pair(
+            QStringLiteral("%1 最长是 1000000000 秒（约 31 年），不能是“%2”。")
+                .arg(QLatin1String(spelled), QLatin1String(value)),
+            QStringLiteral("%1 takes at most 1000000000 seconds (some 31 years), not \"%2\"")
+                .arg(QLatin1String(spelled), QLatin1String(value)));
+    };
+    for (const auto &[name, spelled, value] :
+         {std::tuple{"past the longest", "-d", "1000000000.000000001"},
+          std::tuple{"days past the longest", "--duration", "11575d"},
+          std::tuple{"past what the clock holds", "-d", "99999999999999999999999h"}}) {
+        const auto [chinese, english] = tooLong(spelled, value);
+        QTest::newRow(name) << std::vector<std::string>{spelled, value} << chinese << english;
+    }
+}
+
+void TestReaderOptions::durationsRefused()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    std::string error;
+    QVERIFY(!parseReaderArguments(arguments, error));
+    QCOMPARE(QString::fromStdString(error), chinese + QLatin1Char('\n') + english);
+}
+
+void TestReaderOptions::outputFile()
+{
+    std::string error;
+    QVERIFY(!parseReaderArguments(words(""), error)->output);
+    for (const char *line : {"-o run.csv", "--output run.csv", "--output=run.csv", "-orun.csv"}) {
+        const auto options = parseReaderArguments(words(line), error);
+        QVERIFY2(options, error.c_str());
+        QCOMPARE(options->output.value_or(""), std::string("run.csv"));
+    }
+    // A file named as an option is still a file, as a value always is.
+    QCOMPARE(parseReaderArguments(words("-o -n"), error)->output.value_or(""), std::string("-n"));
+    QVERIFY(!parseReaderArguments(words("-o ''"), error));
+    QCOMPARE(error, std::string("-o 需要一个文件名。\n-o needs a file name"));
+    QVERIFY(!parseReaderArguments(words("-o a.csv --output b.csv"), error));
+    QCOMPARE(error, std::string("“--output b.csv”重复了前面的“-o a.csv”：每个选项只能给一次。\n"
+                                "\"--output b.csv\" repeats \"-o a.csv\": give each option once"));
 }
 
 void TestReaderOptions::utcOnlyWhenAsked_data()

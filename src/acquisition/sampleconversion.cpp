@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -37,21 +38,42 @@ const QString &decimalSeparator()
 
 } // namespace
 
-QString FormatReadout(double sample)
+double SampleMillivolts(double sample)
 {
     // Samples are whole numbers, so rounding (ties to even) is exact.
     const auto code = static_cast<std::int32_t>(std::nearbyint(sample)) & CodeMask;
     const std::int32_t product = code * FullSpanMillivolts;
-    const double millivolts = product / CodesPerSpan;
+    return product / CodesPerSpan;
+}
 
-    char digits[32];
-    const char *const end = std::to_chars(digits, digits + sizeof digits, millivolts,
-                                          std::chars_format::general, SignificantDigits)
-                                .ptr;
+QString FormatMillivolts(double millivolts)
+{
+    char digits[512]; // room for the fixed form of the smallest double, to 15 significant digits
+    const char *end = std::to_chars(digits, digits + sizeof digits, millivolts,
+                                    std::chars_format::general, SignificantDigits)
+                          .ptr;
+    // A figure below 0.0001 comes out with an exponent: it is written out in full instead, to the
+    // same significant digits, its trailing zeros dropped.
+    if (const char *e = std::find(static_cast<const char *>(digits), end, 'e'); e != end) {
+        int exponent = 0;
+        std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+        end = std::to_chars(digits, digits + sizeof digits, millivolts, std::chars_format::fixed,
+                            SignificantDigits - 1 - exponent)
+                  .ptr;
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
     QString text = QString::fromLatin1(digits, static_cast<int>(end - digits));
 
     const QString &separator = decimalSeparator();
     if (separator != QLatin1String("."))
         text.replace(QLatin1Char('.'), separator);
     return text;
+}
+
+QString FormatReadout(double sample)
+{
+    return FormatMillivolts(SampleMillivolts(sample));
 }

@@ -45,4 +45,17 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
     return {};
 }
 
+bool isTerminal(std::FILE *stream)
+{
+    return isatty(fileno(stream)) == 1;
+}
+
+std::FILE *createOutputFile(const std::string &path, std::string &reason)
+{
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    if (!file)
+        reason = std::strerror(errno);
+    return file;
+}
+
 } // namespace board

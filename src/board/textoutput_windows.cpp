@@ -2,6 +2,7 @@
 #include "textoutput.h"
 #include "wideutf8_windows.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -91,6 +92,34 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
         return {LinesWritten::Failed, platform::systemReason(error ? error : ERROR_WRITE_FAULT)};
     }
     return {};
+}
+
+bool isTerminal(std::FILE *stream)
+{
+    return isConsole(GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE));
+}
+
+std::FILE *createOutputFile(const std::string &path, std::string &reason)
+{
+    // The wide API, so that a name in any script is found as it was given.
+    const HANDLE handle =
+        CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = platform::systemReason(GetLastError());
+        return nullptr;
+    }
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    std::FILE *file = descriptor == -1 ? nullptr : _fdopen(descriptor, "wb");
+    if (!file) {
+        reason = platform::systemReason(ERROR_TOO_MANY_OPEN_FILES);
+        if (descriptor == -1)
+            CloseHandle(handle);
+        else
+            _close(descriptor);
+    }
+    return file;
 }
 
 } // namespace board

@@ -1,6 +1,7 @@
 // torva5820-read: the board's 32 channels as CSV on standard output, for scripts and
 // production-line checks. The same driver interface and acquisition pass as the panel.
 
+#include "arguments.h"
 #include "readeroptions.h"
 #include "readerrun.h"
 #include "report.h"
@@ -13,7 +14,7 @@
 
 int main(int argc, char *argv[])
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = reader::programArguments(argc, argv);
     std::string error;
     const auto options = reader::parseReaderArguments(arguments, error);
     if (!options) {
@@ -31,5 +32,13 @@ int main(int argc, char *argv[])
     }
     // CSV stays machine-readable in every locale: a full stop between the digits.
     QLocale::setDefault(QLocale::c());
-    return reader::runReader(*options, reader::standardOutput());
+    // The output file is opened before the board, so that a path that cannot be written to never
+    // opens it.
+    const auto output = reader::openReadingsOutput(*options);
+    if (!output)
+        return reader::StatusCannotCreate;
+    const int status = reader::runReader(*options, *output);
+    if (output->stream != stdout)
+        std::fclose(output->stream);
+    return status;
 }

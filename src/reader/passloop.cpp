@@ -1,21 +1,31 @@
 #include "passloop.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace reader
 {
 
-PassLoopResult runPasses(PassTimer &timer, PassDuration interval, long long passes,
+PassLoopResult runPasses(PassTimer &timer, PassDuration interval, PassLimit limit,
                          const std::function<bool()> &pass,
-                         const std::function<void(long long, PassDuration)> &firstOverrun)
+                         const std::function<void(long long, PassDuration)> &firstOverrun,
+                         const std::function<void(const PassLoopResult &)> &afterPass)
 {
     PassLoopResult result;
+    const long long passes = limit.passes;
     const PassInstant first = timer.now();
+    // The first grid point at or past the duration, when there is one.
+    PassDuration::rep endPoint = std::numeric_limits<PassDuration::rep>::max();
+    if (limit.duration > PassDuration::zero() && interval > PassDuration::zero())
+        endPoint =
+            limit.duration / interval + (limit.duration % interval > PassDuration::zero() ? 1 : 0);
     for (PassDuration::rep point = 0; passes == 0 || result.written < passes;) {
         // Each deadline is reckoned from the first pass, never from the last, so that no error
         // adds up over a run; without an interval, a pass is due as the one before ends.
         const PassInstant due =
             interval > PassDuration::zero() ? first + point * interval : timer.now();
+        if (limit.duration > PassDuration::zero() && due - first >= limit.duration)
+            break;
         if (!timer.waitUntil(due)) {
             result.stopped = true;
             break;
@@ -34,11 +44,16 @@ PassLoopResult runPasses(PassTimer &timer, PassDuration interval, long long pass
         if (interval > PassDuration::zero() && now > first + next * interval) {
             const PassDuration since = now - first;
             next = since / interval + (since % interval > PassDuration::zero() ? 1 : 0);
-            if (result.skipped == 0)
-                firstOverrun(next - point - 1, now - due);
-            result.skipped += next - point - 1;
+            // Only points before the end count as skipped: the run would not have taken those
+            // past it.
+            const long long skipped = std::min(next, endPoint) - point - 1;
+            if (skipped > 0 && result.skipped == 0)
+                firstOverrun(skipped, now - due);
+            result.skipped += std::max(skipped, 0LL);
         }
         point = next;
+        if (afterPass)
+            afterPass(result);
     }
     return result;
 }

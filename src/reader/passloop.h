@@ -30,13 +30,23 @@ struct PassLoopResult {
     bool outputFailed = false;  // a pass's line could not be written
 };
 
-// Runs `passes` passes (0: until a stop request), the k-th due at the first pass's start plus k
-// times `interval`. `pass` reads and writes one pass, false when its output failed. After a pass,
-// the next is due at the first grid point not already past; `firstOverrun` hears of the first
-// pass that ran over one, with the points skipped and how long that pass took.
+// When a run ends, besides a stop request or a failed output: after `passes` passes, and before
+// the first pass due `duration` or more after the first pass's start; 0 for either: no limit.
+struct PassLimit {
+    long long passes = 0;
+    PassDuration duration{};
+};
+
+// Runs passes up to `limit`, the k-th due at the first pass's start plus k times `interval`.
+// `pass` reads and writes one pass, false when its output failed. After a pass, the next is due at
+// the first grid point not already past; `firstOverrun` hears of the first pass that ran over one,
+// with the points skipped and how long that pass took; `afterPass`, if given, of the run so far
+// after each pass but the last. With no interval, each pass is due as the
+// one before ends, and one due at the duration or later is not taken.
 PassLoopResult
-runPasses(PassTimer &timer, PassDuration interval, long long passes,
+runPasses(PassTimer &timer, PassDuration interval, PassLimit limit,
           const std::function<bool()> &pass,
-          const std::function<void(long long skipped, PassDuration took)> &firstOverrun);
+          const std::function<void(long long skipped, PassDuration took)> &firstOverrun,
+          const std::function<void(const PassLoopResult &)> &afterPass = {});
 
 } // namespace reader

@@ -1,8 +1,13 @@
 #include "readeroptions.h"
 
+#include "channellist.h"
 #include "gains.h"
+#include "optiontext.h"
+#include "readerhelp.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 
 namespace reader
 {
@@ -10,8 +15,22 @@ namespace reader
 namespace
 {
 
-enum class Setting { Gain, Passes, Interval, Channels, Header, Utc, Help, Version };
-constexpr int SettingCount = int(Setting::Version) + 1;
+enum class Setting {
+    Gain,
+    Passes,
+    Interval,
+    Duration,
+    Channels,
+    Output,
+    Summary,
+    Quiet,
+    Header,
+    Utc,
+    Help,
+    Version,
+    Count
+};
+constexpr int SettingCount = int(Setting::Count);
 
 struct Option {
     Setting setting;
@@ -26,12 +45,24 @@ struct Option {
 constexpr Option Options[] = {
     {Setting::Gain, "--gain", 'g', "G", "the gain, {gains}; 1 by default"},
     {Setting::Passes, "--passes", 'n', "N",
-     "how many passes to read; 0 reads until interrupted;\n1 by default"},
+     "how many passes to read; 0 reads until interrupted;\n1 by default, no limit with --duration"},
     {Setting::Interval, "--interval", 'i', "MS",
      "milliseconds from the start of one pass to the start of\nthe next; 1000 by default"},
+    {Setting::Duration, "--duration", 'd', "TIME",
+     "take the passes due before TIME from the first: a\nnumber, which may have a fraction, with "
+     "s, m, h or d\n"
+     "for seconds (the default), minutes, hours or days;\n0 for no limit, the default"},
     {Setting::Channels, "--channels", 'c', "LIST",
      "only these channels' columns, in channel order: channels\nand ranges such as "
      "0-7,12,31; all 32 by default"},
+    {Setting::Output, "--output", 'o', "FILE",
+     "write the lines to FILE, created or emptied first,\nrather than to standard output"},
+    {Setting::Summary, "--summary", 's', nullptr,
+     "rather than a line a pass, write at the end, on a\nsignal too, one line a channel: "
+     "channel,passes,min,\nmean,max,stdev"},
+    {Setting::Quiet, "--quiet", 'q', nullptr,
+     "no status line: with the lines going elsewhere, a\nterminal's standard error shows one, "
+     "rewritten each\nsecond"},
     {Setting::Header, "--header", 0, nullptr,
      "write first the line that names the columns (time,\nch00, ...); the default"},
     {Setting::Header, "--no-header", 0, nullptr, "leave that line out"},
@@ -39,12 +70,6 @@ constexpr Option Options[] = {
      "give each pass's time in UTC, ending \"Z\", rather than\nin local time"},
     {Setting::Help, "--help", 'h', nullptr, "show this text and exit"},
     {Setting::Version, "--version", 'V', nullptr, "show the program's version and exit"},
-};
-
-// What is wrong with the command line, for the user in both languages.
-struct Refusal {
-    std::string chinese;
-    std::string english;
 };
 
 const Option *longOption(const std::string &name)
@@ -75,33 +100,6 @@ std::string gainList(const char *between, const char *beforeLast)
     return list;
 }
 
-enum class Number { Whole, NotWhole, TooLarge };
-
-// A whole number from 0 up in decimal digits only, with no sign or blanks, and at most `largest`.
-Number readWholeNumber(const std::string &text, long long largest, long long &number)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        return Number::NotWhole;
-    number = 0;
-    for (const char digit : text) {
-        const int value = digit - '0';
-        if (number > (largest - value) / 10)
-            return Number::TooLarge;
-        number = number * 10 + value;
-    }
-    return Number::Whole;
-}
-
-std::string quoted(const std::string &text)
-{
-    return "\"" + text + "\"";
-}
-
-std::string quotedChinese(const std::string &text)
-{
-    return "“" + text + "”";
-}
-
 std::optional<Refusal> readCount(const std::string &spelled, const std::string &value,
                                  long long largest, long long &count)
 {
@@ -119,57 +117,57 @@ std::optional<Refusal> readCount(const std::string &spelled, const std::string &
                    spelled + " takes at most " + most + ", not " + quoted(value)};
 }
 
-// A list such as "0-7,12,31": channels and ranges, each channel named once.
-std::optional<Refusal> readChannels(const std::string &spelled, const std::string &list,
-                                    ChannelSet &channels)
+// A time in the form that timeout(1) takes: "10", "1.5m", "2h", "0.25d", in nanoseconds, a
+// fraction of one rounded up.
+std::optional<Refusal> readDuration(const std::string &spelled, const std::string &text,
+                                    long long &nanoseconds)
 {
-    constexpr long long Last = acquisition::ChannelCount - 1;
-    const std::string last = std::to_string(Last);
-    if (list.empty())
-        return Refusal{spelled + " 至少要列出一个通道，例如 0-7,12,31。",
-                       spelled + " needs at least one channel, such as 0-7,12,31"};
-    channels.reset();
-    for (size_t start = 0;;) {
-        const size_t comma = list.find(',', start);
-        const std::string item = list.substr(start, comma - start);
-        const size_t dash = item.find('-');
-        const std::string bounds[2] = {item.substr(0, dash),
-                                       dash == std::string::npos ? item : item.substr(dash + 1)};
-        long long range[2] = {0, 0};
-        for (int end = 0; end < 2; ++end) {
-            switch (readWholeNumber(bounds[end], Last, range[end])) {
-            case Number::Whole:
-                break;
-            case Number::NotWhole:
-                return Refusal{spelled + " 取通道和通道范围的列表，例如 0-7,12,31，不能是" +
-                                   quotedChinese(list) + "。",
-                               spelled +
-                                   " takes a list of channels and ranges such as 0-7,12,31, " +
-                                   "not " + quoted(list)};
-            case Number::TooLarge:
-                return Refusal{spelled + "：没有通道 " + bounds[end] + "，通道是 0 到 " + last +
-                                   "。",
-                               spelled + ": there is no channel " + bounds[end] +
-                                   "; the channels are 0 to " + last};
-            }
-        }
-        if (range[0] > range[1]) {
-            const std::string forwards = bounds[1] + '-' + bounds[0];
-            return Refusal{spelled + "：范围" + quotedChinese(item) + "是倒着写的，应写成" +
-                               quotedChinese(forwards) + "。",
-                           spelled + ": the range " + quoted(item) + " runs backwards; write " +
-                               quoted(forwards)};
-        }
-        for (long long channel = range[0]; channel <= range[1]; ++channel) {
-            if (channels.test(size_t(channel)))
-                return Refusal{spelled + "：通道 " + std::to_string(channel) + " 列了两次。",
-                               spelled + " names channel " + std::to_string(channel) + " twice"};
-            channels.set(size_t(channel));
-        }
-        if (comma == std::string::npos)
-            return std::nullopt;
-        start = comma + 1;
+    static constexpr struct {
+        char suffix;
+        long long seconds;
+    } Units[] = {{'s', 1}, {'m', 60}, {'h', 3600}, {'d', 86400}};
+    const Refusal notATime{
+        spelled + " 取一个 0 或更大的数，可以带小数和单位 s、m、h 或 d（秒、分、时、天），例如 " +
+            "90、1.5m、2h，不能是" + quotedChinese(text) + "。",
+        spelled + " takes a number from 0 up, which may have a fraction and a unit s, m, h or d, " +
+            "such as 90, 1.5m or 2h, not " + quoted(text)};
+    std::string number = text;
+    long long unitSeconds = 1;
+    if (!number.empty() && std::isalpha(static_cast<unsigned char>(number.back()))) {
+        const auto unit = std::find_if(std::begin(Units), std::end(Units),
+                                       [&](const auto &u) { return u.suffix == number.back(); });
+        if (unit == std::end(Units))
+            return notATime;
+        unitSeconds = unit->seconds;
+        number.pop_back();
     }
+    const size_t point = number.find('.');
+    const std::string whole = number.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : number.substr(point + 1);
+    if (whole.empty() && fraction.empty())
+        return notATime;
+    for (const std::string *digits : {&whole, &fraction})
+        if (digits->find_first_not_of("0123456789") != std::string::npos)
+            return notATime;
+    const long long unitNs = unitSeconds * 1000 * 1000 * 1000;
+    long long wholeUnits = 0;
+    const Number read =
+        whole.empty() ? Number::Whole : readWholeNumber(whole, MaxDurationNs / unitNs, wholeUnits);
+    // The fraction in units of 10^-14 of the unit, then in nanoseconds rounded up: exact for a
+    // day's 86400 seconds, and digits past the fourteenth are far below a nanosecond.
+    long long part = 0;
+    for (size_t digit = 0; digit < 14; ++digit)
+        part = part * 10 + (digit < fraction.size() ? fraction[digit] - '0' : 0);
+    constexpr long long Scale = 100000; // 10^14 parts of a unit, against 10^9 ns in a second
+    const long long fractionNs = (part * unitSeconds + Scale - 1) / Scale;
+    if (read == Number::Whole && wholeUnits * unitNs <= MaxDurationNs - fractionNs) {
+        nanoseconds = wholeUnits * unitNs + fractionNs;
+        return std::nullopt;
+    }
+    const std::string most = std::to_string(MaxDurationNs / 1000 / 1000 / 1000);
+    return Refusal{
+        spelled + " 最长是 " + most + " 秒（约 31 年），不能是" + quotedChinese(text) + "。",
+        spelled + " takes at most " + most + " seconds (some 31 years), not " + quoted(text)};
 }
 
 // Sets what `option`, given as `spelled` ("-g" or "--gain"), stands for; `value` is null for a
@@ -192,10 +190,25 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
         return readCount(spelled, *value, MaxPasses, options.passes);
     case Setting::Interval:
         return readCount(spelled, *value, MaxIntervalMs, options.intervalMs);
+    case Setting::Duration:
+        return readDuration(spelled, *value, options.durationNs);
     case Setting::Channels:
-        return readChannels(spelled, *value, options.channels);
+        return readChannelList(spelled, *value, options.channels);
+    case Setting::Output:
+        if (value->empty())
+            return Refusal{spelled + " 需要一个文件名。", spelled + " needs a file name"};
+        options.output = *value;
+        return std::nullopt;
+    case Setting::Count:
+        break;
     case Setting::Header:
         options.header = std::string(option.name) == "--header";
+        return std::nullopt;
+    case Setting::Summary:
+        options.summary = true;
+        return std::nullopt;
+    case Setting::Quiet:
+        options.quiet = true;
         return std::nullopt;
     case Setting::Utc:
         options.utc = true;
@@ -296,48 +309,33 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
             return std::nullopt;
         }
     }
+    // A time alone decides how long a run lasts: one pass is the default only without one.
+    if (options.durationNs > 0 && given[int(Setting::Passes)].empty())
+        options.passes = 0;
     return options;
 }
 
 std::string readerUsage()
 {
-    std::string usage =
+    std::vector<HelpEntry> entries;
+    for (const Option &option : Options) {
+        std::string help = option.help;
+        if (const size_t gains = help.find("{gains}"); gains != std::string::npos)
+            help.replace(gains, 7, gainList(", ", " or "));
+        entries.push_back({option.shortName, option.name, option.value, help});
+    }
+    return helpText(
         "Usage: torva5820-read [OPTION]...\n"
         "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass to\n"
         "standard output: the pass's local time, then each channel's reading in\n"
         "millivolts.\n"
-        "\n";
-    std::vector<std::string> names;
-    size_t width = 0;
-    for (const Option &option : Options) {
-        std::string name = option.shortName ? std::string("-") + option.shortName + ", " : "    ";
-        name += option.name;
-        if (option.value)
-            name += std::string(" ") + option.value;
-        width = std::max(width, name.size());
-        names.push_back(name);
-    }
-    const std::string indent(2 + width + 2, ' ');
-    for (size_t row = 0; row < names.size(); ++row) {
-        std::string help = Options[row].help;
-        if (const size_t gains = help.find("{gains}"); gains != std::string::npos)
-            help.replace(gains, 7, gainList(", ", " or "));
-        usage += "  " + names[row] + std::string(width + 2 - names[row].size(), ' ');
-        for (size_t start = 0;;) {
-            const size_t end = help.find('\n', start);
-            usage += help.substr(start, end - start) + '\n';
-            if (end == std::string::npos)
-                break;
-            usage += indent;
-            start = end + 1;
-        }
-    }
-    return usage +
-           "\n"
-           "Each option is given once, and \"--\" ends the options; all are checked before\n"
-           "the board is opened. A pass that takes longer than the interval skips the grid\n"
-           "points it overran, and standard error says so. The exit statuses are listed in\n"
-           "the manual page, torva5820-read(1).\n";
+        "\n",
+        entries,
+        "\n"
+        "Each option is given once, and \"--\" ends the options; all are checked before\n"
+        "the board is opened. A pass that takes longer than the interval skips the grid\n"
+        "points it overran, and standard error says so. The exit statuses are listed in\n"
+        "the manual page, torva5820-read(1).\n");
 }
 
 } // namespace reader

@@ -15,7 +15,11 @@ struct ReaderOptions {
     std::int16_t gainCode = 0;   // 0..3 for gain 1, 2, 4, 8
     long long passes = 1;        // 0: until interrupted
     long long intervalMs = 1000; // from the start of one pass to the start of the next
+    long long durationNs = 0;    // grid points taken fall before this from the first; 0: no limit
+    std::optional<std::string> output; // the file the readings go to, else standard output
     ChannelSet channels = ChannelSet().set();
+    bool summary = false; // one table at the end rather than a line a pass
+    bool quiet = false;   // no status line
     bool header = true;
     bool utc = false; // times in UTC rather than local time
     bool help = false;
@@ -26,12 +30,16 @@ struct ReaderOptions {
 constexpr long long MaxPasses = 9223372036854775807LL;
 // Milliseconds that the clock's arithmetic holds with room to spare: some 31 years.
 constexpr long long MaxIntervalMs = 1000LL * 1000 * 1000 * 1000;
+// The longest --duration, the same span as the longest interval.
+constexpr long long MaxDurationNs = MaxIntervalMs * 1000 * 1000;
 
 // The options of `arguments` (without the program's name), or nothing with `error` saying what is
 // wrong, a line in Chinese and then one in English: an unknown option or a stray argument, an
 // option without its value or given twice, a gain other than 1, 2, 4 or 8, a count or interval
-// that is not a whole number from 0 up or is too large, a channel list that is empty, names a
-// channel past 31 or one twice, or has a range backwards. "--" ends the options.
+// that is not a whole number from 0 up or is too large, a duration that is not a number from 0 up
+// with an optional unit s, m, h or d or is too large, a channel list that is empty, names a
+// channel past 31 or one twice, or has a range backwards. "--" ends the options. A --duration
+// without --passes leaves the passes unlimited.
 std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string> &arguments,
                                                   std::string &error);
 

@@ -3,14 +3,17 @@
 #include "acquisitionpass.h"
 #include "boarddriver.h"
 #include "boardhandle.h"
-#include "csvline.h"
 #include "passloop.h"
+#include "readingsink.h"
 #include "report.h"
+#include "statusline.h"
 #include "stoprequests.h"
 #include "textoutput.h"
 #include "timecolumn.h"
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace reader
@@ -94,6 +97,24 @@ ReadingsOutput standardOutput()
     return {stdout, "标准输出", "standard output"};
 }
 
+std::optional<ReadingsOutput> openReadingsOutput(const ReaderOptions &options)
+{
+    if (!options.output)
+        return standardOutput();
+    const std::string &path = *options.output;
+    std::string reason;
+    if (std::FILE *file = board::createOutputFile(path, reason))
+        return ReadingsOutput{file, "文件“" + path + "”", "the file \"" + path + "\""};
+    report("无法创建输出文件“" + path +
+           "”，所以没有打开板卡。解决办法：检查文件所在的文件夹是否存在、是否可以写入，或者用 "
+           "--output 给出别的文件。原因：" +
+           reason + "\ncannot create the output file \"" + path +
+           "\", so the board was not opened. What to do: check that its folder exists and can be "
+           "written to, or give --output another file. Reason: " +
+           reason);
+    return std::nullopt;
+}
+
 int runReader(const ReaderOptions &options, const ReadingsOutput &output)
 {
     // Unlike the panel, the reader finds all three entry points first: a driver it could open
@@ -108,12 +129,15 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
     SteadyPassTimer timer;
     board::LinesWritten written; // how the last write ended
     const auto writeWhole = [&](const std::string &lines) {
-        written = board::writeLines(output.stream, lines);
+        if (!lines.empty())
+            written = board::writeLines(output.stream, lines);
         return written.end == board::LinesWritten::Whole;
     };
+    const std::unique_ptr<ReadingSink> sink = readingSink(options);
+    std::optional<StatusLine> status;
     int endedBy = 0; // the signal that ended the run early, SIGPIPE for a closed output
     PassLoopResult run;
-    if (!options.header || writeWhole(csvHeader(options.channels))) {
+    if (writeWhole(sink->opening())) {
         acquisition::ChannelSamples samples{};
         TimeColumn times(options.intervalMs, options.utc);
         const auto pass = [&] {
@@ -124,15 +148,28 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
                     return board::ZB7730_AD(BoardHandle, channel, options.gainCode);
                 },
                 samples, [&](int channel, const QString &text) { readouts[channel] = text; });
-            return writeWhole(csvLine(started, readouts, options.channels));
+            return writeWhole(sink->pass(started, samples, readouts));
         };
+        const PassLimit limit{options.passes, std::chrono::nanoseconds(options.durationNs)};
+        // For a person at a terminal, while the lines go to a file or a pipe.
+        const bool statusShown = !options.quiet && board::isTerminal(stderr) &&
+                                 (output.stream != stdout || !board::isTerminal(stdout));
+        status.emplace(statusShown, limit, timer.now());
         const auto firstOverrun = [&](long long skipped, PassDuration took) {
+            status->clear();
             reportFirstOverrun(skipped, millisecondsUp(took), options.intervalMs);
         };
-        run = runPasses(timer, std::chrono::milliseconds(options.intervalMs), options.passes, pass,
-                        firstOverrun);
+        const auto afterPass = [&](const PassLoopResult &sofar) {
+            status->update(sofar.written, sofar.skipped, timer.now());
+        };
+        run = runPasses(timer, std::chrono::milliseconds(options.intervalMs), limit, pass,
+                        firstOverrun, afterPass);
+        status->clear();
         if (run.stopped)
             endedBy = stopRequest();
+        // However the passes ended, a stop request included, unless the output already failed.
+        if (!run.outputFailed)
+            writeWhole(sink->closing());
     }
     if (written.end == board::LinesWritten::Closed)
         endedBy = BrokenPipeSignal;
@@ -146,8 +183,9 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
     stopHandled();
     if (failed)
         return StatusOutputFailed;
-    // A run of --passes 0 ends only this way; any other run ended early ends with the signal.
-    if (!endedBy || options.passes == 0)
+    // A run with no end, of --passes 0 and no --duration, ends only this way; any other run ended
+    // early ends with the signal.
+    if (!endedBy || (options.passes == 0 && options.durationNs == 0))
         return 0;
     return 128 + endedBy;
 }

@@ -3,6 +3,7 @@
 #include "readeroptions.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace reader
@@ -11,6 +12,7 @@ namespace reader
 // Exit statuses besides 0 and 128 + a signal's number.
 constexpr int StatusNoBoard = 2;
 constexpr int StatusUsage = 64;        // EX_USAGE
+constexpr int StatusCannotCreate = 73; // EX_CANTCREAT: the --output file could not be opened
 constexpr int StatusOutputFailed = 74; // EX_IOERR: the readings could not be written
 // The signal number (SIGPIPE) a run ends with when its output was closed: status 128 + 13.
 constexpr int BrokenPipeSignal = 13;
@@ -23,6 +25,10 @@ struct ReadingsOutput {
 };
 
 ReadingsOutput standardOutput();
+
+// Where `options` sends the readings: standard output, or the --output file created or emptied.
+// Nothing when that file cannot be opened, which is reported on standard error.
+std::optional<ReadingsOutput> openReadingsOutput(const ReaderOptions &options);
 
 // Opens the board once, reads the passes that `options` asks for onto `output` as CSV and closes
 // the board once, however the run ends. Returns the exit status.

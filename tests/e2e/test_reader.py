@@ -4,9 +4,11 @@ board closed once on every way out."""
 
 import csv
 import datetime
+from fractions import Fraction
 import io
 import math
 import os
+import pty
 import re
 import resource
 import signal
@@ -23,7 +25,7 @@ from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert
                                         pass_starts, pipe_reader, skipped_between, stamp_time,
                                         watch_lines, whole_milliseconds_now)
 from tests.support.reports import (READER_NO_BOARD, entry_point_report, load_report,
-                                   reader_write_failure)
+                                   reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 
@@ -66,7 +68,41 @@ class Reader(ProgramRun):
         return self.start(stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
+SUMMARY_HEADER = ["channel", "passes", "min", "mean", "max", "stdev"]
+
+
+def summary_rows(done, channels):
+    """--summary's rows for the passes `done` (as driverlog.passes gives them), from exact
+    fractions: channel, passes, min and max as readouts, mean and stdev as numbers."""
+    rows = []
+    for channel in channels:
+        codes = [conversions[channel][3] for conversions in done]
+        values = [Fraction((code & 0xFFF) * 10000, 4096) for code in codes]
+        mean = sum(values) / len(values)
+        stdev = (math.sqrt(sum((v - mean) ** 2 for v in values) / (len(values) - 1))
+                 if len(values) > 1 else None)
+        rows.append((str(channel), str(len(values)), readout_text(min(codes, key=lambda c: c & 0xFFF)),
+                     float(mean), readout_text(max(codes, key=lambda c: c & 0xFFF)), stdev))
+    return rows
+
+
 class ReaderTest(unittest.TestCase):
+    def assert_summary(self, text, done, channels):
+        """`text` is the table of `done`'s readings of `channels`, its figures as the lines'."""
+        table = list(csv.reader(io.StringIO(text)))
+        self.assertEqual(table[0], SUMMARY_HEADER)
+        self.assertEqual(len(table) - 1, len(channels), text)
+        for row, (channel, count, least, mean, most, stdev) in zip(table[1:],
+                                                                  summary_rows(done, channels)):
+            self.assertEqual(row[:3] + row[4:5], [channel, count, least, most])
+            self.assertAlmostEqual(float(row[3]), mean, delta=mean * 1e-13)
+            self.assertRegex(row[3], r"^\d+(\.\d+)?$")
+            if stdev is None:
+                self.assertEqual(row[5], "")
+            else:
+                self.assertRegex(row[5], r"^\d+(\.\d+)?$")
+                self.assertAlmostEqual(float(row[5]), stdev, delta=max(stdev, 1) * 1e-12)
+
     def reader(self, *arguments, **keywords):
         reader = Reader(*arguments, **keywords)
         self.addCleanup(reader.stop)
@@ -340,6 +376,11 @@ class ReaderTest(unittest.TestCase):
             "channel 32": (["-c", "0,32"], {}, 64),
             "a range backwards": (["-c", "7-3"], {}, 64),
             "a channel twice": (["-c", "0-7,7"], {}, 64),
+            "a duration in weeks": (["-d", "2w"], {}, 64),
+            "a negative duration": (["--duration", "-1"], {}, 64),
+            "a duration too long": (["-d", "11575d"], {}, 64),
+            "an empty output file name": (["-o", ""], {}, 64),
+            "an output file that cannot be created": (["-o", "/no/such/folder/run.csv"], {}, 73),
             "no board": ([], {"script": {"OPEN_RESULT": "0x10000"}}, 2),
             "no driver library": ([], {"driver": None}, 1),
         }
@@ -351,6 +392,9 @@ class ReaderTest(unittest.TestCase):
                 self.assertEqual(out, "")
                 if expected == 64:
                     self.assertIn("Usage: torva5820-read", err)
+                    self.assertEqual(reader.entries(), [], "the board was opened")
+                elif expected == 73:
+                    self.assertIn("cannot create the output file", err)
                     self.assertEqual(reader.entries(), [], "the board was opened")
                 elif expected == 2:
                     self.assertEqual(err, READER_NO_BOARD)
@@ -380,11 +424,13 @@ class ReaderTest(unittest.TestCase):
             with self.subTest(option):
                 status, out, _ = self.reader(option).run()
                 self.assertEqual((status, out.splitlines()[0][:21]), (0, "Usage: torva5820-read"))
-                # Every option it lists comes with what it does.
-                for listed in ("-g, --gain G", "-n, --passes N", "-i, --interval MS",
-                               "-c, --channels LIST", "--header", "--no-header", "-h, --help",
-                               "-V, --version"):
-                    self.assertRegex(out, r"\n  (    )?%s +\w" % re.escape(listed))
+                # Every option it lists comes with what it does; that the manual page and the
+                # Windows README.txt list the same is the reader_options_documented test's.
+                listed = re.findall(r"^  (?:-\w, |    )--[\w-]+(?: [A-Z]+)?( +)(.*)$", out, re.M)
+                self.assertGreaterEqual(len(listed), 12, out)
+                for gap, explanation in listed:
+                    self.assertGreaterEqual(len(gap), 2)
+                    self.assertRegex(explanation, r"^\w.{10,}", out)
         for option in ("--version", "-V"):
             with self.subTest(option):
                 status, out, _ = self.reader(option).run()
@@ -540,6 +586,194 @@ class ReaderTest(unittest.TestCase):
                     self.assert_closed_once_last(reader)
                 else:
                     self.assertTrue(os.path.exists(closing), "the board was not closed")
+
+    def test_the_lines_go_to_the_output_file_emptied_first(self):
+        for name in ("readings.csv", "读数 2026.csv"):
+            with self.subTest(name):
+                reader = self.reader("-n", "3", "-i", "0", "-c", "0-1", "-o", name)
+                path = os.path.join(reader.folder, name)
+                with open(path, "wb") as earlier:
+                    earlier.write(b"an earlier run's readings, longer than this run's\n" * 100)
+                process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, out, err), (0, "", ""))
+                with open(path, encoding="utf-8") as written:
+                    rows = list(csv.reader(written))
+                self.assertEqual(rows[0], ["time", "ch00", "ch01"])
+                self.assertEqual(len(rows), 4)
+                self.assertEqual(len(rows) - 1, len(reader.passes()))
+                self.assert_closed_once_last(reader)
+
+    def test_an_output_file_that_cannot_be_created_is_refused_before_the_board_opens(self):
+        cases = {"a folder that is not there": ("no such folder/run.csv",
+                                                "No such file or directory"),
+                 "a folder": (".", "Is a directory"),
+                 "a file for a folder": ("libZB7730.so/run.csv", "Not a directory")}
+        for name, (path, reason) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("-n", "1", "--output", path)
+                process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, out), (73, ""))
+                self.assertEqual(err, reader_cannot_create(path, reason))
+                self.assertEqual(reader.entries(), [], "the board was opened")
+
+    def test_an_output_file_that_fails_is_an_error_naming_it(self):
+        for arguments in (["-n", "0", "-i", "10"], ["-n", "3", "-i", "10", "--no-header"]):
+            with self.subTest(arguments=arguments):
+                reader = self.reader(*arguments, "-o", "/dev/full")
+                status, out, err = reader.run()
+                self.assertEqual((status, out), (74, ""))
+                self.assertEqual(err, reader_write_failure("No space left on device", "/dev/full"))
+                self.assert_closed_once_last(reader)
+
+    def test_a_duration_takes_the_grid_points_before_it(self):
+        # Which points a duration takes is checked exactly on a driven clock (tst_passloop);
+        # here, what a busy machine cannot change: each of the points is read or counted
+        # skipped, and --passes ends the run first when it comes first.
+        cases = {"1 s at 100 ms": (["-i", "100", "-d", "1"], 10),
+                 "0.5 s at 100 ms, with a fraction and a unit": (["-i", "100", "-d", "0.5s"], 5),
+                 "passes first": (["-i", "100", "-d", "1m", "-n", "3"], 3),
+                 "a duration shorter than the interval": (["-i", "600000", "-d", "0.2"], 1)}
+        for name, (arguments, points) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("-c", "0", *arguments)
+                status, out, err = reader.run()
+                self.assertEqual(status, 0, err)
+                written = len(out.splitlines()) - 1
+                self.assertEqual(written, len(reader.passes()))
+                total = TOTAL_OVERRUN.search(err)
+                skipped = int(total.group(1)) if total else 0
+                self.assertLessEqual(written, points)
+                self.assertEqual(written + skipped, points, err)
+                self.assert_closed_once_last(reader)
+
+    def test_a_signal_ends_a_run_of_a_duration_early(self):
+        reader = self.reader("-d", "10m", "-i", "20", "-c", "0")
+        process = reader.start_piped()
+        wait_for(lambda: len(reader.passes()) >= 2, what="two passes")
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=30)
+        self.assertEqual(process.returncode, 128 + signal.SIGINT, err)
+        self.assertEqual(len(out.splitlines()) - 1, len(reader.passes()))
+        self.assert_closed_once_last(reader)
+
+    def test_a_summary_in_place_of_the_lines(self):
+        cases = ((["-n", "4", "-i", "0", "-g", "2"], list(range(32))),
+                 (["-n", "1", "-c", "31,0-1"], [0, 1, 31]),
+                 (["-d", "0.3", "-i", "100", "-c", "5"], [5]))
+        for arguments, channels in cases:
+            with self.subTest(arguments=arguments):
+                reader = self.reader("--summary", *arguments)
+                status, out, err = reader.run()
+                self.assertEqual(status, 0, err)
+                self.assertEqual(TOTAL_OVERRUN.sub("", err).strip(), "")
+                self.assert_summary(out, reader.passes(), channels)
+                self.assert_closed_once_last(reader)
+
+    def test_a_signal_ends_a_summary_run_with_its_table(self):
+        for sent in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sent.name):
+                reader = self.reader("-n", "0", "-s", "-i", "20", "-c", "0-3")
+                process = reader.start_piped()
+                wait_for(lambda: len(reader.passes()) >= 3, what="three passes")
+                process.send_signal(sent)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, err), (0, ""))
+                self.assert_summary(out, reader.passes(), [0, 1, 2, 3])
+                self.assert_closed_once_last(reader)
+
+    def test_a_summary_that_cannot_be_written_leaves_nothing(self):
+        # A limit on the file's size below the table's: the double keeps no log, which would
+        # reach it first, and only says that it was closed.
+        limit = 1000
+        reader = self.reader("-n", "2", "-i", "0", "--summary", "-o", "summary.csv")
+        del reader.env["ZB7730_DOUBLE_LOG"]
+        closing = os.path.join(reader.folder, "closing")
+        reader.env["ZB7730_DOUBLE_CLOSING"] = closing
+        process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               text=True, preexec_fn=lambda: resource.setrlimit(
+                                   resource.RLIMIT_FSIZE,
+                                   (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1])))
+        out, err = process.communicate(timeout=30)
+        self.assertEqual((process.returncode, out), (74, ""))
+        self.assertEqual(err, reader_write_failure("File too large", "summary.csv"))
+        self.assertEqual(os.path.getsize(os.path.join(reader.folder, "summary.csv")), 0)
+        self.assertTrue(os.path.exists(closing), "the board was not closed")
+
+    def status_lines(self, reader, stdout, env):
+        """What the reader writes on a pseudo-terminal as its standard error, to its end."""
+        reader.env.update(env)
+        for variable in [name for name, value in env.items() if value is None]:
+            del reader.env[variable]
+        master, terminal = pty.openpty()
+        process = reader.start(cwd=reader.folder, stdout=terminal if stdout == "terminal"
+                               else subprocess.DEVNULL, stderr=terminal)
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the program has ended, and the terminal with it
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        self.assertEqual(process.wait(timeout=60), 0, shown)
+        return shown.decode()
+
+    def test_a_status_line_on_a_terminal_while_the_lines_go_elsewhere(self):
+        english = re.compile(r"torva5820-read: (\d+) pass(?:es)?, 0:00:0(\d) elapsed, (?:0:00:0(\d)|"
+                             r"(\d+) passes) left, (\d+) grid points? skipped")
+        chinese = re.compile(r"torva5820-read：已读 (\d+) 次，用时 0:00:0(\d)(?:，剩余 0:00:0(\d)|，还剩 "
+                             r"(\d+) 次)，跳过 (\d+) 个时间点")
+        cases = {"a duration, in English": (["-d", "2.5"], {}, english),
+                 "passes, in Chinese": (["-n", "25"], {"LC_ALL": None, "LANG": "zh_CN.UTF-8"},
+                                        chinese),
+                 "a duration, in Chinese by LC_MESSAGES": (
+                     ["-d", "2.5"], {"LC_ALL": None, "LANG": "C", "LC_MESSAGES": "zh_TW.UTF-8"},
+                     chinese)}
+        for name, (arguments, env, form) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("-i", "100", "-c", "0", "-o", "run.csv", *arguments)
+                shown = self.status_lines(reader, None, env)
+                # Each rewrite goes back to the start of the line and erases what was left; the
+                # last leaves it empty, the cursor at its start.
+                self.assertTrue(shown.startswith("\r") and shown.endswith("\r\x1b[K\r"), shown)
+                lines = [part.replace("\x1b[K", "") for part in shown.split("\r")]
+                lines = [line for line in lines if line]
+                self.assertTrue(lines, shown)
+                written = 0
+                for line in lines:
+                    match = form.fullmatch(line)
+                    self.assertIsNotNone(match, line)
+                    passes, elapsed, seconds_left, passes_left, skipped = match.groups()
+                    self.assertGreaterEqual(int(passes), max(written, 1))
+                    written = int(passes)
+                    if seconds_left is not None:
+                        self.assertIn(int(elapsed) + int(seconds_left), (2, 3), line)
+                    else:
+                        self.assertEqual(int(passes) + int(passes_left), 25, line)
+                    self.assertLessEqual(int(passes) + int(skipped), 25, line)
+                # Once a second at most, the first after the first pass.
+                self.assertLessEqual(len(lines), 4, shown)
+
+    def test_no_status_line_when_quiet_or_the_lines_are_on_the_terminal(self):
+        for arguments, stdout in ((["-q", "-o", "run.csv"], None),
+                                  (["--quiet", "-o", "run.csv"], None),
+                                  (["--summary"], "terminal"), ([], "terminal")):
+            with self.subTest(arguments=arguments, stdout=stdout):
+                reader = self.reader("-i", "100", "-d", "1.5", "-c", "0", *arguments)
+                shown = self.status_lines(reader, stdout, {})
+                self.assertNotIn("\r" if stdout is None else "elapsed", shown)
+                if stdout is None:
+                    self.assertEqual(shown, "")
+                else:
+                    # The lines alone, each ended by the terminal's CR LF.
+                    self.assertTrue(shown.startswith(("time,ch00\r\n", "channel,passes")), shown)
 
     def test_a_stop_signal_ignored_at_start_stays_ignored(self):
         # As nohup leaves SIGHUP, and a shell SIGINT for a command run in the background. The

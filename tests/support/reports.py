@@ -54,11 +54,23 @@ READER_NO_BOARD = (
     "installed, and that no other program is using the board.\n")
 
 
-def reader_write_failure(reason):
-    """The reader's report of readings that standard output did not take, for the system's
-    `reason`."""
-    return ("torva5820-read: 读数无法写入标准输出，读取已停止。解决办法：腾出磁盘空间，或者把读数写到别的"
+def reader_write_failure(reason, file=None):
+    """The reader's report of readings that standard output, or the --output `file`, did not
+    take, for the system's `reason`."""
+    chinese, english = ("文件“%s”" % file, "the file \"%s\"" % file) if file else (
+        "标准输出", "standard output")
+    return ("torva5820-read: 读数无法写入%s，读取已停止。解决办法：腾出磁盘空间，或者把读数写到别的"
             "地方。原因：%s\n"
-            "torva5820-read: the readings could not be written to standard output, so the run "
+            "torva5820-read: the readings could not be written to %s, so the run "
             "stopped. What to do: free some disk space, or write the readings somewhere else. "
-            "Reason: %s\n" % (reason, reason))
+            "Reason: %s\n" % (chinese, reason, english, reason))
+
+
+def reader_cannot_create(file, reason):
+    """The reader's report of an --output `file` that could not be opened, for the system's
+    `reason`."""
+    return ("torva5820-read: 无法创建输出文件“%s”，所以没有打开板卡。解决办法：检查文件所在的文件夹是否存在、"
+            "是否可以写入，或者用 --output 给出别的文件。原因：%s\n"
+            "torva5820-read: cannot create the output file \"%s\", so the board was not opened. "
+            "What to do: check that its folder exists and can be written to, or give --output "
+            "another file. Reason: %s\n" % (file, reason, file, reason))

@@ -16,7 +16,7 @@ import unittest
 import zoneinfo
 
 from tests.support import driverlog, readeroutput, wine
-from tests.support.reports import READER_NO_BOARD, reader_write_failure
+from tests.support.reports import READER_NO_BOARD, reader_cannot_create, reader_write_failure
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
@@ -433,6 +433,66 @@ class ReaderTest(unittest.TestCase):
         self.assertLess(65536 - len(data), max(len(line) + 2 for line in lines))
         # Every pass but the last, whose line failed, is in the file.
         self.assertEqual(len(lines) - 1, len(driverlog.passes(driverlog.driver_calls(log))) - 1)
+        self.assert_closed_once_last(log)
+
+    def test_the_lines_go_to_an_output_file_named_in_chinese(self):
+        command, env, log = self.reader("-n", "3", "-i", "0", "-c", "0-1", "-o", "placeholder")
+        path = os.path.join(os.path.dirname(log), "读数 2026.csv")
+        with open(path, "wb") as earlier:
+            earlier.write(b"an earlier run's readings, longer than this run's\r\n" * 100)
+        command[-1] = windows_path(path)
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
+        with open(path, "rb") as written:
+            lines = written.read().split(b"\r\n")
+        self.assertEqual(lines.pop(), b"")
+        self.assertEqual(lines[0], b"time,ch00,ch01")
+        self.assertEqual(len(lines) - 1, 3)
+        self.assertEqual(len(lines) - 1, len(driverlog.passes(driverlog.driver_calls(log))))
+        self.assert_closed_once_last(log)
+
+    def test_an_output_file_that_cannot_be_created_or_written(self):
+        command, env, log = self.reader("-n", "1", "-o", "placeholder")
+        folder = windows_path(os.path.join(os.path.dirname(log), "没有的文件夹"))
+        command[-1] = folder + "\\run.csv"
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stdout), (73, ""))
+        self.assertEqual(done.stderr, reader_cannot_create(command[-1], "Path not found. (3)"))
+        self.assertFalse(os.path.exists(log), "the board was opened")
+        # Wine gives a write to /dev/full as Windows gives a full disk.
+        command, env, log = self.reader("-n", "3", "-i", "10", "-o", "/dev/full")
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stdout), (74, ""), done.stderr)
+        self.assertEqual(done.stderr, reader_write_failure("Disk full. (112)", "/dev/full"))
+        self.assert_closed_once_last(log)
+
+    def test_a_duration_takes_the_grid_points_before_it(self):
+        # Each of the ten points is read or counted skipped, however busy the machine.
+        command, env, log = self.reader("-i", "100", "-d", "1s", "-c", "0")
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        written = len(done.stdout.splitlines()) - 1
+        self.assertEqual(written, len(driverlog.passes(driverlog.driver_calls(log))))
+        total = re.search(r"^torva5820-read: (\d+) grid points? skipped in all", done.stderr, re.M)
+        self.assertLessEqual(written, 10)
+        self.assertEqual(written + (int(total.group(1)) if total else 0), 10, done.stderr)
+        self.assert_closed_once_last(log)
+
+    def test_a_summary_in_place_of_the_lines_ended_by_cr_lf(self):
+        command, env, log = self.reader("-n", "3", "-i", "0", "--summary", "-c", "0,31")
+        done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        lines = done.stdout.split(b"\r\n")
+        self.assertEqual(lines.pop(), b"")
+        self.assertEqual(lines[0], b"channel,passes,min,mean,max,stdev")
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        self.assertEqual(len(conversions), 3)
+        for line, channel in zip(lines[1:], (0, 31)):
+            texts = [driverlog.readout_text(calls[channel][3]) for calls in conversions]
+            fields = line.decode().split(",")
+            self.assertEqual(fields[:2], [str(channel), "3"])
+            self.assertEqual((fields[2], fields[4]), (min(texts, key=float), max(texts, key=float)))
+        self.assertEqual(len(lines), 3)
         self.assert_closed_once_last(log)
 
 

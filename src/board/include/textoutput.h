@@ -26,4 +26,11 @@ struct LinesWritten {
 // a pipe gets each line ended in CR LF; a console, UTF-16 as writeText gives it.
 LinesWritten writeLines(std::FILE *stream, const std::string &lines);
 
+// Whether `stream` (stdout or stderr) is a terminal, or on Windows a console, that a person reads.
+bool isTerminal(std::FILE *stream);
+
+// Opens the file at `path` (UTF-8) for writing, created or emptied as a shell's ">" does, for
+// writeLines; null with `reason`, in the system's own words, when it cannot be.
+std::FILE *createOutputFile(const std::string &path, std::string &reason);
+
 } // namespace board

@@ -1,0 +1,100 @@
+#include "statusline.h"
+
+#include "textoutput.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace reader
+{
+
+namespace
+{
+
+// "1:02:03": hours, minutes and seconds, cut to the second.
+std::string clockText(PassDuration duration)
+{
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+// Columns on a terminal: two for a character of the CJK ranges, one for any other.
+size_t columns(const std::string &utf8)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        count += byte >= 0xE3 && byte <= 0xEF ? 2 : 1; // U+3000 to U+FFFF: CJK and full width
+    }
+    return count;
+}
+
+// The language that messages are wanted in, as the panel decides it.
+bool userLanguageIsChinese()
+{
+    const QStringList languages = QLocale::system().uiLanguages();
+    return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::Chinese;
+}
+
+} // namespace
+
+std::string statusText(bool chinese, long long written, PassDuration elapsed,
+                       const PassLimit &limit, long long skipped)
+{
+    const std::string passes = std::to_string(written), points = std::to_string(skipped);
+    std::string left;
+    if (limit.duration > PassDuration::zero()) {
+        const PassDuration remaining =
+            limit.duration > elapsed ? limit.duration - elapsed : PassDuration::zero();
+        // Rounded up, so that the line reads 0:00:00 only at the end.
+        const PassDuration up = std::chrono::ceil<std::chrono::seconds>(remaining);
+        left = chinese ? "，剩余 " + clockText(up) : ", " + clockText(up) + " left";
+    } else if (limit.passes > 0) {
+        const std::string count = std::to_string(limit.passes - written);
+        left = chinese ? "，还剩 " + count + " 次" : ", " + count + " passes left";
+    }
+    if (chinese)
+        return "torva5820-read：已读 " + passes + " 次，用时 " + clockText(elapsed) + left +
+               "，跳过 " + points + " 个时间点";
+    return "torva5820-read: " + passes + (written == 1 ? " pass, " : " passes, ") +
+           clockText(elapsed) + " elapsed" + left + ", " + points +
+           (skipped == 1 ? " grid point skipped" : " grid points skipped");
+}
+
+StatusLine::StatusLine(bool shown, const PassLimit &limit, PassInstant start)
+    : shown(shown), chinese(shown && userLanguageIsChinese()), limit(limit), start(start),
+      nextUpdate(start)
+{
+}
+
+void StatusLine::update(long long written, long long skipped, PassInstant now)
+{
+    // The clock alone on most passes: the text is made once a second.
+    if (!shown || now < nextUpdate)
+        return;
+    nextUpdate = now + std::chrono::seconds(1);
+    write(statusText(chinese, written, now - start, limit, skipped));
+}
+
+void StatusLine::clear()
+{
+    if (shown && width > 0)
+        write({});
+}
+
+void StatusLine::write(const std::string &text)
+{
+    const size_t now = columns(text);
+    board::writeText(stderr, '\r' + text + eraseToEndOfLine(width > now ? width - now : 0) +
+                                 (text.empty() ? "\r" : ""));
+    width = now;
+}
+
+} // namespace reader

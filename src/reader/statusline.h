@@ -1,0 +1,42 @@
+#pragma once
+// The status line for a person at a terminal while the lines go elsewhere: one line on standard
+// error, rewritten in place about once a second, of the passes written, the time elapsed, what is
+// left and the grid points skipped; cleared at the end.
+
+#include "passloop.h"
+
+#include <string>
+
+namespace reader
+{
+
+// "torva5820-read: 12 passes, 0:00:03 elapsed, 0:00:07 left, 0 grid points skipped", or in
+// Chinese; what is left is the time where there is a duration, else the passes, else nothing.
+std::string statusText(bool chinese, long long written, PassDuration elapsed,
+                       const PassLimit &limit, long long skipped);
+
+// The erasing of what is left of a line `leftOver` columns wider than the text written over it.
+std::string eraseToEndOfLine(size_t leftOver);
+
+class StatusLine
+{
+public:
+    // Shown only when `shown`; in Chinese where the user's language is.
+    StatusLine(bool shown, const PassLimit &limit, PassInstant start);
+    // After each pass: the line rewritten when a second has passed since it last was.
+    void update(long long written, long long skipped, PassInstant now);
+    // Takes the line away, before any other message on standard error.
+    void clear();
+
+private:
+    void write(const std::string &text);
+
+    bool shown;
+    bool chinese;
+    PassLimit limit;
+    PassInstant start;
+    PassInstant nextUpdate;
+    size_t width = 0; // the columns of the line on screen
+};
+
+} // namespace reader
