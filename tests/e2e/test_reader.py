@@ -71,6 +71,21 @@ class Reader(ProgramRun):
 SUMMARY_HEADER = ["channel", "passes", "min", "mean", "max", "stdev"]
 
 
+def without_overrun_reports(err):
+    """Standard error but for the overrun reports, each a Chinese line and an English one, which
+    a busy machine may bring to any run with an interval."""
+    lines = err.splitlines()
+    kept = []
+    for index, line in enumerate(lines):
+        following = lines[index + 1] if index + 1 < len(lines) else ""
+        if FIRST_OVERRUN.fullmatch(line) or TOTAL_OVERRUN.fullmatch(line):
+            continue
+        if FIRST_OVERRUN.fullmatch(following) or TOTAL_OVERRUN.fullmatch(following):
+            continue  # its Chinese line, compared whole where the reports are tested
+        kept.append(line)
+    return "\n".join(kept)
+
+
 def summary_rows(done, channels):
     """--summary's rows for the passes `done` (as driverlog.passes gives them), from exact
     fractions: channel, passes, min and max as readouts, mean and stdev as numbers."""
@@ -669,7 +684,7 @@ class ReaderTest(unittest.TestCase):
                 reader = self.reader("--summary", *arguments)
                 status, out, err = reader.run()
                 self.assertEqual(status, 0, err)
-                self.assertEqual(TOTAL_OVERRUN.sub("", err).strip(), "")
+                self.assertEqual(without_overrun_reports(err), "")
                 self.assert_summary(out, reader.passes(), channels)
                 self.assert_closed_once_last(reader)
 
@@ -681,7 +696,7 @@ class ReaderTest(unittest.TestCase):
                 wait_for(lambda: len(reader.passes()) >= 3, what="three passes")
                 process.send_signal(sent)
                 out, err = process.communicate(timeout=30)
-                self.assertEqual((process.returncode, err), (0, ""))
+                self.assertEqual((process.returncode, without_overrun_reports(err)), (0, ""))
                 self.assert_summary(out, reader.passes(), [0, 1, 2, 3])
                 self.assert_closed_once_last(reader)
 
@@ -726,9 +741,9 @@ class ReaderTest(unittest.TestCase):
         return shown.decode()
 
     def test_a_status_line_on_a_terminal_while_the_lines_go_elsewhere(self):
-        english = re.compile(r"torva5820-read: (\d+) pass(?:es)?, 0:00:0(\d) elapsed, (?:0:00:0(\d)|"
+        english = re.compile(r"torva5820-read: (\d+) pass(?:es)?, 0:00:(\d\d) elapsed, (?:0:00:(\d\d)|"
                              r"(\d+) passes) left, (\d+) grid points? skipped")
-        chinese = re.compile(r"torva5820-read：已读 (\d+) 次，用时 0:00:0(\d)(?:，剩余 0:00:0(\d)|，还剩 "
+        chinese = re.compile(r"torva5820-read：已读 (\d+) 次，用时 0:00:(\d\d)(?:，剩余 0:00:(\d\d)|，还剩 "
                              r"(\d+) 次)，跳过 (\d+) 个时间点")
         cases = {"a duration, in English": (["-d", "2.5"], {}, english),
                  "passes, in Chinese": (["-n", "25"], {"LC_ALL": None, "LANG": "zh_CN.UTF-8"},
@@ -758,8 +773,9 @@ class ReaderTest(unittest.TestCase):
                     else:
                         self.assertEqual(int(passes) + int(passes_left), 25, line)
                     self.assertLessEqual(int(passes) + int(skipped), 25, line)
-                # Once a second at most, the first after the first pass.
-                self.assertLessEqual(len(lines), 4, shown)
+                # Once a second at most, the first after the first pass: a busy machine that
+                # makes the run longer makes more.
+                self.assertLessEqual(len(lines), int(elapsed) + 2, shown)
 
     def test_no_status_line_when_quiet_or_the_lines_are_on_the_terminal(self):
         for arguments, stdout in ((["-q", "-o", "run.csv"], None),
