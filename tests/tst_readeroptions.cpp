@@ -1,6 +1,7 @@
 // torva5820-read's command line: what each form gives, every form that is refused before the
 // board is opened, and the usage that explains them.
 
+#include "gains.h"
 #include "readeroptions.h"
 
 #include <QRegularExpression>
@@ -36,6 +37,9 @@ private slots:
     void usageExplainsEveryOption_data();
     void usageExplainsEveryOption();
     void usageFitsATerminal();
+    void usageInBothLanguagesLineForLine();
+    void usageStatesTheDefaultsInUse_data();
+    void usageStatesTheDefaultsInUse();
 };
 
 namespace
@@ -63,6 +67,25 @@ qulonglong mask(std::initializer_list<std::pair<int, int>> ranges)
 }
 
 constexpr qulonglong AllChannels = 0xFFFFFFFFULL;
+
+// Columns on a terminal: two for a Chinese character, full-width punctuation and the curly quotes
+// (wide on a Chinese terminal), one for any other.
+int columns(const QString &line)
+{
+    int count = 0;
+    for (const QChar c : line)
+        count += c.unicode() >= 0x2E80 || c == QChar(0x201C) || c == QChar(0x201D) ? 2 : 1;
+    return count;
+}
+
+// The explanation beside `option` ("-g, --gain G") in `usage`, its lines joined by blanks.
+QString explanationOf(const QString &usage, const QString &option)
+{
+    const QRegularExpression line(QStringLiteral("\n  %1 +(\\S.*)\n((?: {10,}\\S.*\n)*)")
+                                      .arg(QRegularExpression::escape(option)));
+    const QRegularExpressionMatch match = line.match(usage);
+    return (match.captured(1) + QLatin1Char(' ') + match.captured(2)).simplified();
+}
 
 } // namespace
 
@@ -306,23 +329,110 @@ void TestReaderOptions::usageExplainsEveryOption()
 {
     QFETCH(QString, option);
     QFETCH(QString, explained);
-    const QString usage = QString::fromStdString(reader::readerUsage());
-    const QRegularExpression line(QStringLiteral("\n  %1 +(\\S.*)\n((?: {10,}\\S.*\n)*)")
-                                      .arg(QRegularExpression::escape(option)));
-    const QRegularExpressionMatch match = line.match(usage);
-    QVERIFY2(match.hasMatch(), qPrintable(usage));
-    const QString explanation =
-        (match.captured(1) + QLatin1Char(' ') + match.captured(2)).simplified();
-    QVERIFY2(explanation.contains(explained), qPrintable(explanation));
+    const QString usage = QString::fromStdString(reader::readerUsage(false));
+    const QString explanation = explanationOf(usage, option);
+    QVERIFY2(explanation.contains(explained), qPrintable(usage));
 }
 
 void TestReaderOptions::usageFitsATerminal()
 {
-    const QString usage = QString::fromStdString(reader::readerUsage());
-    for (const QString &line : usage.split(QLatin1Char('\n')))
-        QVERIFY2(line.size() <= 80, qPrintable(line));
-    // The exit statuses are in the manual page alone.
-    QVERIFY(usage.contains(QStringLiteral("torva5820-read(1)")));
+    for (const bool chinese : {false, true}) {
+        const QString usage = QString::fromStdString(reader::readerUsage(chinese));
+        for (const QString &line : usage.split(QLatin1Char('\n')))
+            QVERIFY2(columns(line) <= 80, qPrintable(line));
+        // The exit statuses are in the manual page alone.
+        QVERIFY(usage.contains(QStringLiteral("torva5820-read(1)")));
+    }
+}
+
+// The Chinese text has the English one's lines: each option, and each line of its explanation,
+// on the same line, starting in the same column.
+void TestReaderOptions::usageInBothLanguagesLineForLine()
+{
+    const QStringList english = QString::fromStdString(reader::readerUsage(false)).split('\n');
+    const QStringList chinese = QString::fromStdString(reader::readerUsage(true)).split('\n');
+    QCOMPARE(chinese.size(), english.size());
+    const QRegularExpression optionColumn(
+        QStringLiteral("^  (?:-\\w, |    )--\\S*(?: [A-Z]+)? +|^ +"));
+    for (int row = 0; row < english.size(); ++row) {
+        const QString inEnglish = optionColumn.match(english[row]).captured();
+        QVERIFY2(optionColumn.match(chinese[row]).captured() == inEnglish,
+                 qPrintable(english[row] + QLatin1Char('\n') + chinese[row]));
+        QVERIFY2(english[row].isEmpty() == chinese[row].isEmpty(),
+                 qPrintable(english[row] + QLatin1Char('\n') + chinese[row]));
+    }
+}
+
+// Each default that --help states, in each language, against what the program takes when the
+// option is not given.
+void TestReaderOptions::usageStatesTheDefaultsInUse_data()
+{
+    std::string error;
+    const auto none = parseReaderArguments({}, error);
+    const auto timed = parseReaderArguments({"-d", "1"}, error);
+    QVERIFY(none && timed);
+    const QString passes = QString::number(none->passes);
+    const QString interval = QString::number(none->intervalMs);
+    const QString duration = QString::number(none->durationNs / 1000000000);
+    const QString channels = QString::number(none->channels.count());
+    // The unit of a bare number: what "-d 1" gives.
+    const std::pair<long long, std::pair<const char *, const char *>> units[] = {
+        {1, {"seconds", "秒"}},
+        {60, {"minutes", "分"}},
+        {3600, {"hours", "时"}},
+        {86400, {"days", "天"}}};
+    std::pair<const char *, const char *> unit{"?", "?"};
+    for (const auto &[seconds, names] : units)
+        if (timed->durationNs == seconds * 1000000000)
+            unit = names;
+    const bool unlimitedWithDuration = timed->passes == 0;
+
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("inEnglish");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("inChinese");
+    const QString gain = QString::fromStdString(board::Gains[size_t(none->gainCode)]);
+    QTest::newRow("gain") << "-g, --gain G"
+                          << "; (\\d+) by default$" << gain << "；默认为 (\\d+)$" << gain;
+    QTest::newRow("passes") << "-n, --passes N"
+                            << "; (\\d+) by default," << passes << "； ?默认为 (\\d+) 次" << passes;
+    QTest::newRow("passes with a duration")
+        << "-n, --passes N"
+        << ", (no limit) with --duration$" << (unlimitedWithDuration ? "no limit" : "")
+        << "，给了 --duration 则(不限)次数$" << (unlimitedWithDuration ? "不限" : "");
+    QTest::newRow("interval") << "-i, --interval MS"
+                              << "; (\\d+) by default$" << interval << "；默认为 (\\d+)$"
+                              << interval;
+    QTest::newRow("duration") << "-d, --duration TIME"
+                              << "; (\\d+) for no limit, the default$" << duration
+                              << "； ?(\\d+) 表示不限时长，这也是默认值$" << duration;
+    QTest::newRow("a duration's unit")
+        << "-d, --duration TIME"
+        << " for (\\w+) \\(the default\\)" << unit.first << "表示(\\S)（默认）" << unit.second;
+    QTest::newRow("channels") << "-c, --channels LIST"
+                              << "; all (\\d+) by default$" << channels << "；默认为全部 (\\d+) 路$"
+                              << channels;
+    QTest::newRow("header") << "    --header"
+                            << "; (the default)$" << (none->header ? "the default" : "")
+                            << "；(这是默认做法)$" << (none->header ? "这是默认做法" : "");
+}
+
+void TestReaderOptions::usageStatesTheDefaultsInUse()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, english);
+    QFETCH(QString, inEnglish);
+    QFETCH(QString, chinese);
+    QFETCH(QString, inChinese);
+    for (const auto &[inChineseText, pattern, inCode] :
+         {std::tuple{false, english, inEnglish}, std::tuple{true, chinese, inChinese}}) {
+        const QString usage = QString::fromStdString(reader::readerUsage(inChineseText));
+        const QString explanation = explanationOf(usage, option);
+        const QRegularExpressionMatch stated = QRegularExpression(pattern).match(explanation);
+        QVERIFY2(stated.hasMatch(), qPrintable(explanation));
+        QCOMPARE(stated.captured(1), inCode);
+    }
 }
 
 void TestReaderOptions::durations_data()

@@ -5,6 +5,8 @@
 #include "readeroptions.h"
 #include "readerrun.h"
 #include "report.h"
+#include "systemlanguage.h"
+#include "textoutput.h"
 
 #include <QLocale>
 
@@ -19,11 +21,11 @@ int main(int argc, char *argv[])
     const auto options = reader::parseReaderArguments(arguments, error);
     if (!options) {
         reader::report(error);
-        std::fprintf(stderr, "\n%s", reader::readerUsage().c_str());
+        board::writeText(stderr, reader::helpPointer());
         return reader::StatusUsage;
     }
     if (options->help) {
-        std::fputs(reader::readerUsage().c_str(), stdout);
+        board::writeText(stdout, reader::readerUsage(SystemLanguageIsChinese()));
         return 0;
     }
     if (options->version) {

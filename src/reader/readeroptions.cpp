@@ -37,39 +37,54 @@ struct Option {
     const char *name;  // the long form
     char shortName;    // 0: none
     const char *value; // the value's name in --help; null for a switch
-    // Its explanation in --help: "\n" starts another line, "{gains}" stands for the gain list.
+    // Its explanation in --help, in English and in Chinese, line for line: "\n" starts another
+    // line, "{gains}" stands for the gain list.
     const char *help;
+    const char *chineseHelp;
 };
 
 // Every option, one row each: the parser, the check for repeats and --help all read this table.
 constexpr Option Options[] = {
-    {Setting::Gain, "--gain", 'g', "G", "the gain, {gains}; 1 by default"},
+    {Setting::Gain, "--gain", 'g', "G", "the gain, {gains}; 1 by default",
+     "增益，{gains}；默认为 1"},
     {Setting::Passes, "--passes", 'n', "N",
-     "how many passes to read; 0 reads until interrupted;\n1 by default, no limit with --duration"},
+     "how many passes to read; 0 reads until interrupted;\n1 by default, no limit with --duration",
+     "读取的次数；0 表示一直读到被中断为止；\n默认为 1 次，给了 --duration 则不限次数"},
     {Setting::Interval, "--interval", 'i', "MS",
-     "milliseconds from the start of one pass to the start of\nthe next; 1000 by default"},
+     "milliseconds from the start of one pass to the start of\nthe next; 1000 by default",
+     "从一次读取开始到下一次读取开始的\n毫秒数；默认为 1000"},
     {Setting::Duration, "--duration", 'd', "TIME",
      "take the passes due before TIME from the first: a\nnumber, which may have a fraction, with "
      "s, m, h or d\n"
-     "for seconds (the default), minutes, hours or days;\n0 for no limit, the default"},
+     "for seconds (the default), minutes, hours or days;\n0 for no limit, the default",
+     "只读从第一次读取起、TIME 之前到时的各次：\n一个数，可以带小数，后面加 s、m、h 或 d，\n"
+     "表示秒（默认）、分、时或天；\n0 表示不限时长，这也是默认值"},
     {Setting::Channels, "--channels", 'c', "LIST",
      "only these channels' columns, in channel order: channels\nand ranges such as "
-     "0-7,12,31; all 32 by default"},
+     "0-7,12,31; all 32 by default",
+     "只输出这些通道的列，按通道顺序排列：写通道号\n和范围，例如 0-7,12,31；默认为全部 32 路"},
     {Setting::Output, "--output", 'o', "FILE",
-     "write the lines to FILE, created or emptied first,\nrather than to standard output"},
+     "write the lines to FILE, created or emptied first,\nrather than to standard output",
+     "把各行写到文件 FILE（先创建或清空），\n而不是写到标准输出"},
     {Setting::Summary, "--summary", 's', nullptr,
      "rather than a line a pass, write at the end, on a\nsignal too, one line a channel: "
-     "channel,passes,min,\nmean,max,stdev"},
+     "channel,passes,min,\nmean,max,stdev",
+     "不是每次读取写一行，而是在结束时（因信号\n结束时也一样）每个通道写一行：channel,passes,min,\n"
+     "mean,max,stdev"},
     {Setting::Quiet, "--quiet", 'q', nullptr,
      "no status line: with the lines going elsewhere, a\nterminal's standard error shows one, "
-     "rewritten each\nsecond"},
+     "rewritten each\nsecond",
+     "不显示状态行：各行写到别处时，终端的标准\n错误上会显示一行状态，每秒\n更新一次"},
     {Setting::Header, "--header", 0, nullptr,
-     "write first the line that names the columns (time,\nch00, ...); the default"},
-    {Setting::Header, "--no-header", 0, nullptr, "leave that line out"},
+     "write first the line that names the columns (time,\nch00, ...); the default",
+     "先写一行列名（time,\nch00, ...）；这是默认做法"},
+    {Setting::Header, "--no-header", 0, nullptr, "leave that line out", "不写这一行"},
     {Setting::Utc, "--utc", 0, nullptr,
-     "give each pass's time in UTC, ending \"Z\", rather than\nin local time"},
-    {Setting::Help, "--help", 'h', nullptr, "show this text and exit"},
-    {Setting::Version, "--version", 'V', nullptr, "show the program's version and exit"},
+     "give each pass's time in UTC, ending \"Z\", rather than\nin local time",
+     "每次读取的时间用 UTC 表示，以“Z”结尾，\n而不用本地时间"},
+    {Setting::Help, "--help", 'h', nullptr, "show this text and exit", "显示本说明后退出"},
+    {Setting::Version, "--version", 'V', nullptr, "show the program's version and exit",
+     "显示程序的版本后退出"},
 };
 
 const Option *longOption(const std::string &name)
@@ -315,15 +330,27 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
     return options;
 }
 
-std::string readerUsage()
+std::string readerUsage(bool chinese)
 {
     std::vector<HelpEntry> entries;
     for (const Option &option : Options) {
-        std::string help = option.help;
+        std::string help = chinese ? option.chineseHelp : option.help;
         if (const size_t gains = help.find("{gains}"); gains != std::string::npos)
-            help.replace(gains, 7, gainList(", ", " or "));
+            help.replace(gains, 7, chinese ? gainList("、", " 或 ") : gainList(", ", " or "));
         entries.push_back({option.shortName, option.name, option.value, help});
     }
+    if (chinese)
+        return helpText("用法：torva5820-read [选项]...\n"
+                        "读取 TORVA-5820 板卡的 32 路输入，每次读取向标准输出写一行 CSV：\n"
+                        "先是这次读取的本地时间，然后是各通道的读数，\n"
+                        "单位为毫伏。\n"
+                        "\n",
+                        entries,
+                        "\n"
+                        "每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查\n"
+                        "全部选项。一次读取用时超过间隔时，会跳过它超出的时间点，\n"
+                        "并在标准错误上说明。各种退出状态列在使用手册\n"
+                        "torva5820-read(1) 中。\n");
     return helpText(
         "Usage: torva5820-read [OPTION]...\n"
         "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass to\n"
@@ -336,6 +363,12 @@ std::string readerUsage()
         "the board is opened. A pass that takes longer than the interval skips the grid\n"
         "points it overran, and standard error says so. The exit statuses are listed in\n"
         "the manual page, torva5820-read(1).\n");
+}
+
+std::string helpPointer()
+{
+    return "请运行“torva5820-read --help”查看用法。\n"
+           "Try 'torva5820-read --help' for more information.\n";
 }
 
 } // namespace reader

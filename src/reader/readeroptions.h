@@ -43,7 +43,10 @@ constexpr long long MaxDurationNs = MaxIntervalMs * 1000 * 1000;
 std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string> &arguments,
                                                   std::string &error);
 
-// The usage text, for --help and after a usage error.
-std::string readerUsage();
+// The usage text of --help, in Chinese or in English, line for line the same.
+std::string readerUsage(bool chinese);
+
+// After a usage error, where to read more: a line in Chinese, then GNU's in English.
+std::string helpPointer();
 
 } // namespace reader

@@ -1,9 +1,7 @@
 #include "statusline.h"
 
+#include "systemlanguage.h"
 #include "textoutput.h"
-
-#include <QLocale>
-#include <QStringList>
 
 #include <cstdio>
 
@@ -36,13 +34,6 @@ size_t columns(const std::string &utf8)
     return count;
 }
 
-// The language that messages are wanted in, as the panel decides it.
-bool userLanguageIsChinese()
-{
-    const QStringList languages = QLocale::system().uiLanguages();
-    return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::Chinese;
-}
-
 } // namespace
 
 std::string statusText(bool chinese, long long written, PassDuration elapsed,
@@ -69,7 +60,7 @@ std::string statusText(bool chinese, long long written, PassDuration elapsed,
 }
 
 StatusLine::StatusLine(bool shown, const PassLimit &limit, PassInstant start)
-    : shown(shown), chinese(shown && userLanguageIsChinese()), limit(limit), start(start),
+    : shown(shown), chinese(shown && SystemLanguageIsChinese()), limit(limit), start(start),
       nextUpdate(start)
 {
 }
