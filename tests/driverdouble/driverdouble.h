@@ -5,6 +5,8 @@
 //   ZB7730_DOUBLE_HANDLE         handle that ZB7730_Open writes (default 0x2A5820)
 //   ZB7730_DOUBLE_AD_RESULT      fixed result of every ZB7730_AD (default: see below)
 //   ZB7730_DOUBLE_AD_DELAY_MS    time each ZB7730_AD takes (default 0)
+//   ZB7730_DOUBLE_SLOW_PASS      the pass, counted from 0, whose last ZB7730_AD takes
+//   ZB7730_DOUBLE_SLOW_PASS_MS   this much longer (default: none)
 //   ZB7730_DOUBLE_CLOSE_DELAY_MS time ZB7730_Close takes (default 0)
 //   ZB7730_DOUBLE_CLOSING        file that ZB7730_Close creates as it begins, before that time
 //   ZB7730_DOUBLE_LOG            file that gets one line per call, written as the call returns:

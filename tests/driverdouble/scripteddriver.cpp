@@ -21,6 +21,8 @@ struct Script {
     bool fixedAD = false;
     std::int32_t adResult = 0;
     long adDelayMilliseconds = 0;
+    long slowPass = -1; // none
+    long slowPassMilliseconds = 0;
     long closeDelayMilliseconds = 0;
     std::string logPath;
     std::string closingPath;
@@ -55,6 +57,8 @@ void readScript()
     script.fixedAD = std::getenv("ZB7730_DOUBLE_AD_RESULT") != nullptr;
     script.adResult = numberFromEnvironment("ZB7730_DOUBLE_AD_RESULT", 0);
     script.adDelayMilliseconds = numberFromEnvironment("ZB7730_DOUBLE_AD_DELAY_MS", 0);
+    script.slowPass = numberFromEnvironment("ZB7730_DOUBLE_SLOW_PASS", -1);
+    script.slowPassMilliseconds = numberFromEnvironment("ZB7730_DOUBLE_SLOW_PASS_MS", 0);
     script.closeDelayMilliseconds = numberFromEnvironment("ZB7730_DOUBLE_CLOSE_DELAY_MS", 0);
     if (const char *log = std::getenv("ZB7730_DOUBLE_LOG"))
         script.logPath = log;
@@ -137,6 +141,8 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_AD(std::int32_t handle, std::int32
     const Script &s = currentScript();
     if (s.adDelayMilliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(s.adDelayMilliseconds));
+    if (s.slowPass >= 0 && adCalls == s.slowPass * 32 + 31)
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.slowPassMilliseconds));
 #ifdef ZB7730_DOUBLE_NEEDS_DEPENDENCY
     channel = ZB7730Dependency_Settle(channel);
 #endif

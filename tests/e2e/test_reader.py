@@ -24,6 +24,8 @@ from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert
                                         assert_time_column, file_reader, grid_drift, grid_origin, grid_points,
                                         pass_starts, pipe_reader, skipped_between, stamp_time,
                                         watch_lines, whole_milliseconds_now)
+from tests.support.readertexts import (HELP, HELP_POINTER, USAGE_ERRORS, first_overrun,
+                                       overrun_total, usage_error)
 from tests.support.reports import (READER_NO_BOARD, entry_point_report, load_report,
                                    reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
@@ -210,34 +212,23 @@ class ReaderTest(unittest.TestCase):
                 points = grid_points(starts, 0.100)
                 skipped = skipped_between(points)
                 self.assertTrue(all(count >= 1 for count in skipped), skipped)
-                # Four lines: the first overrun and the total, each in Chinese then English.
-                report = err.splitlines()
-                self.assertEqual(len(report), 4, err)
-                first = FIRST_OVERRUN.fullmatch(report[1])
-                self.assertIsNotNone(first, report[1])
-                took, interval, so_far = first.groups()
-                self.assertGreaterEqual(int(took), 160)
-                self.assertEqual((interval, int(so_far)), ("100", skipped[0]))
-                self.assertEqual(report[0], (
-                    "torva5820-read: 一次读取用了 %s ms，比 --interval 的 100 ms 长，到目前已跳过 %s "
-                    "个时间点。要每个时间点都读，请把 --interval 设得大于 %s ms。" % (took, so_far, took)))
-                total = TOTAL_OVERRUN.fullmatch(report[3])
-                self.assertIsNotNone(total, report[3])
-                in_all, longest, interval = total.groups()
-                self.assertEqual(interval, "100")
-                self.assertGreaterEqual(int(longest), int(took))
-                self.assertEqual(report[2], (
-                    "torva5820-read: 共跳过 %s 个时间点：最长的一次读取用了 %s ms，比 --interval 的 100 ms "
-                    "长。要每个时间点都读，请把 --interval 设得大于 %s ms。" % (in_all, longest, longest)))
+                # The first overrun and the total, each in Chinese then English, whole; the
+                # figures that the program measured are read off, then checked.
+                took, longest = (int(ms) for ms in re.findall(r"took (\d+) ms", err)[:2])
+                in_all = int(re.search(r"(\d+) grid points? skipped in all", err).group(1))
+                self.assertEqual(err, first_overrun(took, 100, skipped[0])
+                                 + overrun_total(in_all, longest, 100))
+                self.assertGreaterEqual(took, 160)
+                self.assertGreaterEqual(longest, took)
                 if stopped_by:
                     # The points that the last pass ran over count too: at least those that had
                     # passed when its last conversion returned.
                     origin = grid_origin(starts, 0.100)
                     last_returned = passes(calls)[-1][-1][0]
                     ran_over = math.ceil((last_returned - origin) / 0.100) - points[-1] - 1
-                    self.assertGreaterEqual(int(in_all), sum(skipped) + max(ran_over, 0))
+                    self.assertGreaterEqual(in_all, sum(skipped) + max(ran_over, 0))
                 else:
-                    self.assertEqual(int(in_all), sum(skipped))
+                    self.assertEqual(in_all, sum(skipped))
 
     def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
         for driver, missing in ((WITHOUT_AD, "ZB7730_AD"), (WITHOUT_CLOSE, "ZB7730_Close")):
@@ -293,6 +284,32 @@ class ReaderTest(unittest.TestCase):
                     status, out, err = reader.run()
                     self.assertEqual(status, 0, err)
                     assert_each_later(self, out, 400, interval)
+
+    def test_one_long_pass_skipping_one_grid_point(self):
+        # The second of three passes takes 1.5 s against an interval of 1 s, the others next to
+        # nothing: it overruns the point at 2 s alone, unless a busy machine holds it up another
+        # half second, and it is the longest pass.
+        reader = self.reader("-n", "3", "-i", "1000", "-c", "0",
+                             script={"SLOW_PASS": 1, "SLOW_PASS_MS": 1500})
+        status, out, err = reader.run()
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(out.splitlines()), 4, out)
+        calls = driver_calls(reader.log_path)
+        done = passes(calls)
+        starts = [conversions[0][0] for conversions in done]
+        points = grid_points(starts, 1.0)
+        skipped = skipped_between(points)
+        self.assertGreaterEqual(skipped[1], 1, skipped)
+        # How long each pass took, from its grid point to its end, lies between what the double
+        # slept and when the next call began; the grid starts after the board opened.
+        opened = calls[0][0]
+        ends = [conversions[0][0] for conversions in done[1:]] + [calls[-1][0]]
+        most = [math.ceil((end - opened - point) * 1000) for end, point in zip(ends, points)]
+        took, longest = (int(ms) for ms in re.findall(r"took (\d+) ms", err)[:2])
+        self.assertEqual(err, first_overrun(took, 1000, skipped[1])
+                         + overrun_total(sum(skipped), longest, 1000))
+        self.assertTrue(1500 <= took <= most[1], (took, most))
+        self.assertTrue(took <= longest <= max(most), (longest, most))
 
     def test_passes_keep_to_a_steady_grid_without_drift(self):
         # Which point each pass aims at, what an overrun skips and drift are checked exactly on
@@ -406,7 +423,7 @@ class ReaderTest(unittest.TestCase):
                 self.assertEqual(status, expected, err)
                 self.assertEqual(out, "")
                 if expected == 64:
-                    self.assertIn("Usage: torva5820-read", err)
+                    self.assertTrue(err.endswith(HELP_POINTER), err)
                     self.assertEqual(reader.entries(), [], "the board was opened")
                 elif expected == 73:
                     self.assertIn("cannot create the output file", err)
@@ -434,18 +451,43 @@ class ReaderTest(unittest.TestCase):
                 self.assertLess(abs(now - datetime.datetime.fromisoformat(stamp)),
                                 datetime.timedelta(seconds=10), stamp)
 
-    def test_help_and_version(self):
-        for option in ("--help", "-h"):
-            with self.subTest(option):
-                status, out, _ = self.reader(option).run()
-                self.assertEqual((status, out.splitlines()[0][:21]), (0, "Usage: torva5820-read"))
-                # Every option it lists comes with what it does; that the manual page and the
-                # Windows README.txt list the same is the reader_options_documented test's.
-                listed = re.findall(r"^  (?:-\w, |    )--[\w-]+(?: [A-Z]+)?( +)(.*)$", out, re.M)
-                self.assertGreaterEqual(len(listed), 12, out)
-                for gap, explanation in listed:
-                    self.assertGreaterEqual(len(gap), 2)
-                    self.assertRegex(explanation, r"^\w.{10,}", out)
+    def test_each_usage_error_whole_then_where_to_read_more(self):
+        for name, (arguments, chinese, english) in USAGE_ERRORS.items():
+            with self.subTest(name):
+                reader = self.reader(*arguments)
+                status, out, err = reader.run()
+                self.assertEqual((status, out, err), (64, "", usage_error(chinese, english)))
+                self.assertEqual(reader.entries(), [], "the board was opened")
+
+    def test_help_in_the_language_for_messages(self):
+        # None: the variable unset.
+        unset = {"LANGUAGE": None, "LC_ALL": None, "LC_MESSAGES": None, "LANG": None}
+        cases = {
+            "C": (["--help"], {"LANG": "C"}, "en"),
+            "German, -h": (["-h"], {"LC_ALL": "de_DE.UTF-8"}, "en"),
+            "LANG in Chinese": (["--help"], {"LANG": "zh_CN.UTF-8"}, "zh"),
+            "-h, LC_MESSAGES in Chinese": (["-h"], {"LANG": "en_US.UTF-8",
+                                                    "LC_MESSAGES": "zh_TW.UTF-8"}, "zh"),
+            "LC_ALL in English over LC_MESSAGES": (["--help"], {"LC_ALL": "en_US.UTF-8",
+                                                                "LC_MESSAGES": "zh_CN.UTF-8"}, "en"),
+            "LANGUAGE Chinese, then English": (["--help"], {"LANGUAGE": "zh_CN:en",
+                                                            "LANG": "en_US.UTF-8"}, "zh"),
+            "LANGUAGE English, then Chinese": (["--help"], {"LANGUAGE": "en:zh_CN",
+                                                            "LANG": "zh_CN.UTF-8"}, "en"),
+            "LANGUAGE under the C locale": (["--help"], {"LANGUAGE": "zh_CN", "LANG": "C"}, "en"),
+        }
+        for name, (arguments, env, language) in cases.items():
+            with self.subTest(name):
+                reader = self.reader(*arguments)
+                for variable, value in {**unset, **env}.items():
+                    if value is None:
+                        reader.env.pop(variable, None)
+                    else:
+                        reader.env[variable] = value
+                self.assertEqual(reader.run(), (0, HELP[language], ""))
+                self.assertEqual(reader.entries(), [])
+
+    def test_version(self):
         for option in ("--version", "-V"):
             with self.subTest(option):
                 status, out, _ = self.reader(option).run()

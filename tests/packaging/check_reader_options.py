@@ -4,6 +4,7 @@ short form and value name, and no option in either that --help does not have.
 
     check_reader_options.py READER MAN_PAGE README"""
 
+import os
 import re
 import subprocess
 import sys
@@ -16,7 +17,10 @@ LONG_NAME = re.compile(r"(?<![\w-])--[a-z][\w-]*")
 
 
 def main(reader, man_page, readme):
-    usage = subprocess.run([reader, "--help"], capture_output=True, text=True, check=True).stdout
+    # The English --help, which the manual page and README.txt follow, whatever the caller's locale.
+    english = {k: v for k, v in os.environ.items() if k not in ("LANGUAGE", "LC_MESSAGES")}
+    usage = subprocess.run([reader, "--help"], capture_output=True, text=True, check=True,
+                           env=dict(english, LC_ALL="C")).stdout
     options = {long: (short, value) for short, long, value in HELP_LINE.findall(usage)}
     if len(options) < 5:
         sys.exit("check_reader_options: too few options found in --help:\n" + usage)

@@ -1,0 +1,170 @@
+"""What torva5820-read writes for a person to read, written out whole, in Chinese and in English:
+--help in each language, the usage error for each kind of bad input, the overrun reports and the
+report of no board. The Linux suite and the Wine suite check the program against this one table;
+only the figures that a run measures are filled in."""
+
+from tests.support.reports import READER_NO_BOARD  # noqa: F401 (one of the reader's texts)
+
+HELP = {
+    "en": """\
+Usage: torva5820-read [OPTION]...
+Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass to
+standard output: the pass's local time, then each channel's reading in
+millivolts.
+
+  -g, --gain G         the gain, 1, 2, 4 or 8; 1 by default
+  -n, --passes N       how many passes to read; 0 reads until interrupted;
+                       1 by default, no limit with --duration
+  -i, --interval MS    milliseconds from the start of one pass to the start of
+                       the next; 1000 by default
+  -d, --duration TIME  take the passes due before TIME from the first: a
+                       number, which may have a fraction, with s, m, h or d
+                       for seconds (the default), minutes, hours or days;
+                       0 for no limit, the default
+  -c, --channels LIST  only these channels' columns, in channel order: channels
+                       and ranges such as 0-7,12,31; all 32 by default
+  -o, --output FILE    write the lines to FILE, created or emptied first,
+                       rather than to standard output
+  -s, --summary        rather than a line a pass, write at the end, on a
+                       signal too, one line a channel: channel,passes,min,
+                       mean,max,stdev
+  -q, --quiet          no status line: with the lines going elsewhere, a
+                       terminal's standard error shows one, rewritten each
+                       second
+      --header         write first the line that names the columns (time,
+                       ch00, ...); the default
+      --no-header      leave that line out
+      --utc            give each pass's time in UTC, ending "Z", rather than
+                       in local time
+  -h, --help           show this text and exit
+  -V, --version        show the program's version and exit
+
+Each option is given once, and "--" ends the options; all are checked before
+the board is opened. A pass that takes longer than the interval skips the grid
+points it overran, and standard error says so. The exit statuses are listed in
+the manual page, torva5820-read(1).
+""",
+    "zh": """\
+用法：torva5820-read [选项]...
+读取 TORVA-5820 板卡的 32 路输入，每次读取向标准输出写一行 CSV：
+先是这次读取的本地时间，然后是各通道的读数，
+单位为毫伏。
+
+  -g, --gain G         增益，1、2、4 或 8；默认为 1
+  -n, --passes N       读取的次数；0 表示一直读到被中断为止；
+                       默认为 1 次，给了 --duration 则不限次数
+  -i, --interval MS    从一次读取开始到下一次读取开始的
+                       毫秒数；默认为 1000
+  -d, --duration TIME  只读从第一次读取起、TIME 之前到时的各次：
+                       一个数，可以带小数，后面加 s、m、h 或 d，
+                       表示秒（默认）、分、时或天；
+                       0 表示不限时长，这也是默认值
+  -c, --channels LIST  只输出这些通道的列，按通道顺序排列：写通道号
+                       和范围，例如 0-7,12,31；默认为全部 32 路
+  -o, --output FILE    把各行写到文件 FILE（先创建或清空），
+                       而不是写到标准输出
+  -s, --summary        不是每次读取写一行，而是在结束时（因信号
+                       结束时也一样）每个通道写一行：channel,passes,min,
+                       mean,max,stdev
+  -q, --quiet          不显示状态行：各行写到别处时，终端的标准
+                       错误上会显示一行状态，每秒
+                       更新一次
+      --header         先写一行列名（time,
+                       ch00, ...）；这是默认做法
+      --no-header      不写这一行
+      --utc            每次读取的时间用 UTC 表示，以“Z”结尾，
+                       而不用本地时间
+  -h, --help           显示本说明后退出
+  -V, --version        显示程序的版本后退出
+
+每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查
+全部选项。一次读取用时超过间隔时，会跳过它超出的时间点，
+并在标准错误上说明。各种退出状态列在使用手册
+torva5820-read(1) 中。
+""",
+}
+
+# Each kind of bad input: its arguments, and what is wrong, in Chinese and in English.
+USAGE_ERRORS = {
+    "an unknown option": (["--channel", "3"], "没有选项“--channel”。",
+                          'unknown option "--channel"'),
+    "an unknown short option run in": (["-hx"], "没有选项“-x”。", 'unknown option "-x"'),
+    "a letter outside ASCII": (["-é"], "没有选项“-é”。", 'unknown option "-é"'),
+    "a stray word": (["8"], "多余的参数“8”：本程序只接受选项。",
+                     'unexpected argument "8": the program takes options only'),
+    "an option after --": (["-n", "1", "--", "-n", "2"], "多余的参数“-n”：本程序只接受选项。",
+                           'unexpected argument "-n": the program takes options only'),
+    "an empty argument": ([""], "多余的参数“”：本程序只接受选项。",
+                          'unexpected argument "": the program takes options only'),
+    "an option without its value": (["-n", "2", "--interval"], "选项 --interval 缺少取值。",
+                                    "option --interval needs a value"),
+    "a value for a switch": (["--utc=yes"], "选项 --utc 不带取值。",
+                             "option --utc takes no value"),
+    "an option given twice": (["--gain", "2", "-g", "4"],
+                              "“-g 4”重复了前面的“--gain 2”：每个选项只能给一次。",
+                              '"-g 4" repeats "--gain 2": give each option once'),
+    "a gain of 3": (["-g", "3"], "-g 只取 1、2、4 或 8，不能是“3”。",
+                    '-g takes 1, 2, 4 or 8, not "3"'),
+    "an empty gain": (["--gain", ""], "--gain 只取 1、2、4 或 8，不能是“”。",
+                      '--gain takes 1, 2, 4 or 8, not ""'),
+    "a negative count": (["--passes", "-2"], "--passes 取 0 或更大的整数，不能是“-2”。",
+                         '--passes takes a whole number from 0 up, not "-2"'),
+    "an interval too long": (["-i", "1000000000001"],
+                             "-i 最大取 1000000000000，不能是“1000000000001”。",
+                             '-i takes at most 1000000000000, not "1000000000001"'),
+    "a duration in weeks": (["-d", "2w"],
+                            "-d 取一个 0 或更大的数，可以带小数和单位 s、m、h 或 d（秒、分、时、天），"
+                            "例如 90、1.5m、2h，不能是“2w”。",
+                            "-d takes a number from 0 up, which may have a fraction and a unit s, "
+                            'm, h or d, such as 90, 1.5m or 2h, not "2w"'),
+    "a duration too long": (["--duration", "11575d"],
+                            "--duration 最长是 1000000000 秒（约 31 年），不能是“11575d”。",
+                            "--duration takes at most 1000000000 seconds (some 31 years), not "
+                            '"11575d"'),
+    "no channels": (["--channels="], "--channels 至少要列出一个通道，例如 0-7,12,31。",
+                    "--channels needs at least one channel, such as 0-7,12,31"),
+    "not a channel list": (["-c", "0;1"], "-c 取通道和通道范围的列表，例如 0-7,12,31，不能是“0;1”。",
+                           '-c takes a list of channels and ranges such as 0-7,12,31, not "0;1"'),
+    "channel 32": (["-c", "0,32"], "-c：没有通道 32，通道是 0 到 31。",
+                   "-c: there is no channel 32; the channels are 0 to 31"),
+    "a range backwards": (["-c", "7-3"], "-c：范围“7-3”是倒着写的，应写成“3-7”。",
+                          '-c: the range "7-3" runs backwards; write "3-7"'),
+    "a channel twice": (["--channels", "0-7,7"], "--channels：通道 7 列了两次。",
+                        "--channels names channel 7 twice"),
+    "an empty output file name": (["-o", ""], "-o 需要一个文件名。", "-o needs a file name"),
+}
+
+# After what is wrong, where to read more, as GNU programs say it, Chinese first.
+HELP_POINTER = ("请运行“torva5820-read --help”查看用法。\n"
+                "Try 'torva5820-read --help' for more information.\n")
+
+
+def usage_error(chinese, english):
+    """Standard error after a usage error: what is wrong, each line after the program's name,
+    then where to read more."""
+    return "torva5820-read: %s\ntorva5820-read: %s\n%s" % (chinese, english, HELP_POINTER)
+
+
+def grid_points(count):
+    return "1 grid point" if count == 1 else "%d grid points" % count
+
+
+def first_overrun(took, interval, skipped):
+    """The report of the first pass that ran past its interval: it took `took` ms, and
+    `skipped` grid points are skipped so far."""
+    return ("torva5820-read: 一次读取用了 %d ms，比 --interval 的 %d ms 长，到目前已跳过 %d 个时间点。"
+            "要每个时间点都读，请把 --interval 设得大于 %d ms。\n"
+            "torva5820-read: a pass took %d ms, longer than the %d ms --interval: %s skipped so "
+            "far. To read at every grid point, give an --interval above %d ms.\n"
+            % (took, interval, skipped, took, took, interval, grid_points(skipped), took))
+
+
+def overrun_total(skipped, longest, interval):
+    """The report at the end of a run that fell behind: `skipped` grid points in all, the
+    longest pass `longest` ms."""
+    return ("torva5820-read: 共跳过 %d 个时间点：最长的一次读取用了 %d ms，比 --interval 的 %d ms 长。"
+            "要每个时间点都读，请把 --interval 设得大于 %d ms。\n"
+            "torva5820-read: %s skipped in all: the longest pass took %d ms, longer than the %d "
+            "ms --interval. To read at every grid point, give an --interval above %d ms.\n"
+            % (skipped, longest, interval, longest, grid_points(skipped), longest, interval,
+               longest))
