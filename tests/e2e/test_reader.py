@@ -24,10 +24,10 @@ from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert
                                         assert_time_column, file_reader, grid_drift, grid_origin, grid_points,
                                         pass_starts, pipe_reader, skipped_between, stamp_time,
                                         watch_lines, whole_milliseconds_now)
-from tests.support.readertexts import (HELP, HELP_POINTER, USAGE_ERRORS, first_overrun,
-                                       overrun_total, usage_error)
-from tests.support.reports import (READER_NO_BOARD, entry_point_report, load_report,
-                                   reader_cannot_create, reader_write_failure)
+from tests.support.readertexts import (HELP, HELP_POINTER, READER_NO_BOARD, USAGE_ERRORS,
+                                       first_overrun, overrun_total, usage_error)
+from tests.support.reports import (entry_point_report, load_report, reader_cannot_create,
+                                   reader_write_failure)
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 

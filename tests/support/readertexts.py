@@ -3,7 +3,10 @@
 report of no board. The Linux suite and the Wine suite check the program against this one table;
 only the figures that a run measures are filled in."""
 
-from tests.support.reports import READER_NO_BOARD  # noqa: F401 (one of the reader's texts)
+from tests.support.reports import READER_NO_BOARD
+
+__all__ = ["HELP", "HELP_POINTER", "READER_NO_BOARD", "USAGE_ERRORS", "first_overrun",
+           "overrun_total", "usage_error"]
 
 HELP = {
     "en": """\

@@ -5,6 +5,7 @@ reports, its line ends and the console's events."""
 import csv
 import datetime
 import io
+import math
 import os
 import re
 import resource
@@ -16,7 +17,9 @@ import unittest
 import zoneinfo
 
 from tests.support import driverlog, readeroutput, wine
-from tests.support.reports import READER_NO_BOARD, reader_cannot_create, reader_write_failure
+from tests.support.readertexts import (HELP, READER_NO_BOARD, USAGE_ERRORS, first_overrun,
+                                       overrun_total, usage_error)
+from tests.support.reports import reader_cannot_create, reader_write_failure
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
@@ -100,7 +103,9 @@ class ReaderTest(unittest.TestCase):
         wine = chinese_64bit_session()
         cases = {"no board": ([], {"OPEN_RESULT": "0"}, DOUBLE, 2),
                  "no driver": ([], None, None, 1),
-                 "a pass": (["--passes", "1"], None, DOUBLE, 0)}
+                 "a pass": (["--passes", "1"], None, DOUBLE, 0),
+                 "--help": (["--help"], None, DOUBLE, 0),
+                 "a usage error": (USAGE_ERRORS["a range backwards"][0], None, DOUBLE, 64)}
         for name, (arguments, script, driver, expected) in cases.items():
             with self.subTest(name):
                 command, env, log = self.reader(*arguments, script=script, wine_session=wine,
@@ -109,6 +114,10 @@ class ReaderTest(unittest.TestCase):
                 self.assertEqual((codepage, status), (936, expected), shown)
                 if name == "no board":
                     self.assertEqual(shown, READER_NO_BOARD.rstrip("\n"))
+                elif name == "--help":
+                    self.assertEqual(shown, HELP["zh"].rstrip("\n"))
+                elif name == "a usage error":
+                    self.assertEqual(shown, usage_error(*USAGE_ERRORS["a range backwards"][1:]).rstrip("\n"))
                 elif name == "no driver":
                     # The same report as a file or a pipe gets, in UTF-8 with Windows' line
                     # ends.
@@ -170,28 +179,37 @@ class ReaderTest(unittest.TestCase):
         # skipped as the passes' own grid points show them.
         points = readeroutput.grid_points([calls[0][0] for calls in conversions], 0.100)
         skipped = readeroutput.skipped_between(points)
-        report = done.stderr.splitlines()
-        self.assertEqual(len(report), 4, done.stderr)
-        first = re.fullmatch(r"torva5820-read: a pass took (\d+) ms, longer than the 100 ms "
-                             r"--interval: (\d+) grid points? skipped so far\. To read at every "
-                             r"grid point, give an --interval above \1 ms\.", report[1])
-        self.assertIsNotNone(first, report[1])
-        took, so_far = first.groups()
-        self.assertGreaterEqual(int(took), 160)
-        self.assertEqual(int(so_far), skipped[0])
-        self.assertEqual(report[0], (
-            "torva5820-read: 一次读取用了 %s ms，比 --interval 的 100 ms 长，到目前已跳过 %s "
-            "个时间点。要每个时间点都读，请把 --interval 设得大于 %s ms。" % (took, so_far, took)))
-        total = re.fullmatch(r"torva5820-read: (\d+) grid points? skipped in all: the longest "
-                             r"pass took (\d+) ms, longer than the 100 ms --interval\. To read at "
-                             r"every grid point, give an --interval above \2 ms\.", report[3])
-        self.assertIsNotNone(total, report[3])
-        in_all, longest = total.groups()
-        self.assertEqual(int(in_all), sum(skipped))
-        self.assertGreaterEqual(int(longest), int(took))
-        self.assertEqual(report[2], (
-            "torva5820-read: 共跳过 %s 个时间点：最长的一次读取用了 %s ms，比 --interval 的 100 ms "
-            "长。要每个时间点都读，请把 --interval 设得大于 %s ms。" % (in_all, longest, longest)))
+        took, longest = (int(ms) for ms in re.findall(r"took (\d+) ms", done.stderr)[:2])
+        self.assertEqual(done.stderr, first_overrun(took, 100, skipped[0])
+                         + overrun_total(sum(skipped), longest, 100))
+        self.assertGreaterEqual(took, 160)
+        self.assertGreaterEqual(longest, took)
+
+    def test_one_long_pass_skipping_one_grid_point(self):
+        # The second of three passes takes 1.5 s against an interval of 1 s, the others next to
+        # nothing: it overruns the point at 2 s alone, unless a busy machine holds it up another
+        # half second, and it is the longest pass.
+        command, env, log = self.reader("-n", "3", "-i", "1000", "-c", "0",
+                                        script={"SLOW_PASS": 1, "SLOW_PASS_MS": 1500},
+                                        wine_session=chinese_64bit_session())
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(done.stdout.splitlines()), 4, done.stdout)
+        calls = driverlog.driver_calls(log)
+        conversions = driverlog.passes(calls)
+        points = readeroutput.grid_points([pass_calls[0][0] for pass_calls in conversions], 1.0)
+        skipped = readeroutput.skipped_between(points)
+        self.assertGreaterEqual(skipped[1], 1, skipped)
+        # How long each pass took, from its grid point to its end, lies between what the double
+        # slept and when the next call began; the grid starts after the board opened.
+        opened = calls[0][0]
+        ends = [pass_calls[0][0] for pass_calls in conversions[1:]] + [calls[-1][0]]
+        most = [math.ceil((end - opened - point) * 1000) for end, point in zip(ends, points)]
+        took, longest = (int(ms) for ms in re.findall(r"took (\d+) ms", done.stderr)[:2])
+        self.assertEqual(done.stderr, first_overrun(took, 1000, skipped[1])
+                         + overrun_total(sum(skipped), longest, 1000))
+        self.assertTrue(1500 <= took <= most[1], (took, most))
+        self.assertTrue(took <= longest <= max(most), (longest, most))
 
     def test_a_driver_without_an_entry_point_is_refused_before_the_board_opens(self):
         for driver, missing in ((DOUBLE_WITHOUT_AD, "ZB7730_AD"),
@@ -375,6 +393,29 @@ class ReaderTest(unittest.TestCase):
                 self.assertIn("torva5820-read: " + says + "\n", done.stderr)
                 self.assertFalse(os.path.exists(log), "the board was opened")
 
+    def test_each_usage_error_whole_in_a_chinese_windows(self):
+        prefix = chinese_64bit_session()
+        for name, (arguments, chinese, english) in USAGE_ERRORS.items():
+            with self.subTest(name):
+                command, env, log = self.reader(*arguments, wine_session=prefix)
+                done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+                self.assertEqual((done.returncode, done.stdout), (64, b""))
+                self.assertEqual(done.stderr.decode("utf-8"),
+                                 usage_error(chinese, english).replace("\n", "\r\n"))
+                self.assertFalse(os.path.exists(log), "the board was opened")
+
+    def test_help_in_the_display_language(self):
+        for language, prefix in (("en", session()), ("zh", chinese_64bit_session())):
+            for option in ("--help", "-h"):
+                with self.subTest(language=language, option=option):
+                    command, env, log = self.reader(option, wine_session=prefix)
+                    done = subprocess.run(command, env=env, capture_output=True,
+                                          timeout=DEADLINE)
+                    self.assertEqual((done.returncode, done.stderr), (0, b""))
+                    self.assertEqual(done.stdout.decode("utf-8"),
+                                     HELP[language].replace("\n", "\r\n"))
+                    self.assertFalse(os.path.exists(log), "the board was opened")
+
     def test_no_board_and_a_usage_error(self):
         command, env, log = self.reader(script={"OPEN_RESULT": "0"})
         done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
@@ -383,6 +424,8 @@ class ReaderTest(unittest.TestCase):
         command, env, log = self.reader("--gain", "3")
         done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
         self.assertEqual((done.returncode, done.stdout), (64, ""))
+        self.assertEqual(done.stderr, usage_error("--gain 只取 1、2、4 或 8，不能是“3”。",
+                                                  '--gain takes 1, 2, 4 or 8, not "3"'))
         self.assertFalse(os.path.exists(log), "the board was opened")
 
     def test_a_full_output_is_an_error_and_closes_the_board_once(self):
