@@ -526,6 +526,28 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(written + (int(total.group(1)) if total else 0), 10, done.stderr)
         self.assert_closed_once_last(log)
 
+    def test_passes_end_a_run_of_a_duration_when_they_come_first(self):
+        command, env, log = self.reader("-i", "100", "-d", "1m", "-n", "3", "-c", "0")
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(done.stdout.splitlines()) - 1, 3)
+        self.assertEqual(len(driverlog.passes(driverlog.driver_calls(log))), 3)
+        self.assert_closed_once_last(log)
+
+    def test_ctrl_c_ends_a_summary_run_with_its_table(self):
+        # `-n 0 --summary`, then Ctrl+C: the way a summary is taken over a run of any length.
+        command, env, log = self.reader("-n", "0", "-s", "-i", "50", "-c", "2,7")
+        process = self.reading(command, env, log)
+        self.console_event(0)
+        out, err = process.communicate(timeout=DEADLINE)
+        self.assertEqual((process.returncode, err), (0, b""))
+        lines = out.decode().split("\r\n")
+        self.assertEqual(lines[:1] + lines[-1:], ["channel,passes,min,mean,max,stdev", ""])
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        self.assertEqual([line.split(",")[:2] for line in lines[1:-1]],
+                         [[str(channel), str(len(conversions))] for channel in (2, 7)])
+        self.assert_closed_once_last(log)
+
     def test_a_summary_in_place_of_the_lines_ended_by_cr_lf(self):
         command, env, log = self.reader("-n", "3", "-i", "0", "--summary", "-c", "0,31")
         done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
