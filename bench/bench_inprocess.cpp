@@ -1,7 +1,7 @@
 // In-process figures, each beside the floor it is measured against.
 
 #include "acquisitionpass.h"
-#include "csvline.h"
+#include "readingsink.h"
 #include "sampleconversion.h"
 #include "timecolumn.h"
 
@@ -94,12 +94,15 @@ void pass_own_work(benchmark::State &state)
 }
 BENCHMARK(pass_own_work);
 
-// One pass of torva5820-read with a driver that costs nothing: the time, the 32 readouts and the
-// CSV line that it writes, with every channel's column.
-void reader_pass_own_work(benchmark::State &state)
+// One pass of torva5820-read with a driver that costs nothing: the time, the 32 readouts and what
+// its output takes of them, through the same sink as a run: every channel's column of the CSV
+// line, or with --summary each channel's running figures.
+void reader_pass(benchmark::State &state, bool summary)
 {
+    reader::ReaderOptions options;
+    options.summary = summary;
+    const std::unique_ptr<reader::ReadingSink> sink = reader::readingSink(options);
     acquisition::ChannelSamples samples{};
-    const reader::ChannelSet everyChannel = reader::ChannelSet().set();
     reader::TimeColumn times(0, false);
     std::int16_t code = 0;
     for (auto _ : state) {
@@ -108,11 +111,20 @@ void reader_pass_own_work(benchmark::State &state)
         acquisition::RunAcquisitionPass(
             [&](int) { return code++; }, samples,
             [&](int channel, const QString &text) { readouts[channel] = text; });
-        const std::string line = reader::csvLine(started, readouts, everyChannel);
-        benchmark::DoNotOptimize(line.data());
+        const std::string text = sink->pass(started, samples, readouts);
+        benchmark::DoNotOptimize(text.data());
     }
 }
+void reader_pass_own_work(benchmark::State &state)
+{
+    reader_pass(state, false);
+}
 BENCHMARK(reader_pass_own_work);
+void reader_pass_summary_own_work(benchmark::State &state)
+{
+    reader_pass(state, true);
+}
+BENCHMARK(reader_pass_summary_own_work);
 
 // One whole pass into 32 real boxes.
 void pass_with_boxes(benchmark::State &state)

@@ -33,6 +33,7 @@ def rows(inprocess_json, wholeprogram_json):
     with_boxes = runs["pass_with_boxes"]["real_time"]
     bare = runs["pass_bare_setText"]["real_time"]
     reader = runs["reader_pass_own_work"]["real_time"]
+    reader_summary = runs["reader_pass_summary_own_work"]["real_time"]
     figures = [
         ("FormatReadout per call (ns) vs std::to_chars", conversion, floor, 2.0),
         ("FormatReadout per call (ns) vs std::to_chars into a new QString", conversion,
@@ -40,7 +41,9 @@ def rows(inprocess_json, wholeprogram_json):
         ("pass, own work beyond the driver (ns) vs 32 bare setText", own, bare, 1.2),
         ("pass into 32 boxes (ns) vs 32 bare setText", with_boxes, bare, None),
         ("torva5820-read pass, own work beyond the driver (ns) vs 32 bare setText", reader, bare,
-         1.2),
+         0.25),
+        ("torva5820-read --summary pass, own work beyond the driver (ns) vs 32 bare setText",
+         reader_summary, bare, 0.25),
     ]
     return figures + [tuple(row) for row in whole]
 
@@ -51,7 +54,7 @@ def table(figures):
     for name, value, reference, ratio_limit in figures:
         ratio = value / reference if reference else float("nan")
         if ratio_limit is not None:
-            target = "ratio <= %.1f" % ratio_limit
+            target = "ratio <= %g" % ratio_limit
             met = ratio <= ratio_limit
         elif "60th" in name or "drift" in name:
             target, met = "within +-5", abs(value) <= reference

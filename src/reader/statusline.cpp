@@ -48,8 +48,10 @@ std::string statusText(bool chinese, long long written, PassDuration elapsed,
         const PassDuration up = std::chrono::ceil<std::chrono::seconds>(remaining);
         left = chinese ? "，剩余 " + clockText(up) : ", " + clockText(up) + " left";
     } else if (limit.passes > 0) {
-        const std::string count = std::to_string(limit.passes - written);
-        left = chinese ? "，还剩 " + count + " 次" : ", " + count + " passes left";
+        const long long remaining = limit.passes - written;
+        const std::string count = std::to_string(remaining);
+        left = chinese ? "，还剩 " + count + " 次"
+                       : ", " + count + (remaining == 1 ? " pass left" : " passes left");
     }
     if (chinese)
         return "torva5820-read：已读 " + passes + " 次，用时 " + clockText(elapsed) + left +

@@ -90,12 +90,16 @@ class PanelTest(unittest.TestCase):
                 self.assertEqual(panel.entries(), ["ZB7730_Open"])
 
     def test_the_message_box_button_speaks_the_locale_language(self):
-        # Qt's own text of the box's one button, from Qt's translation under a Chinese locale.
-        for language, caption in (("zh_CN.UTF-8", "确定"), ("C", "OK")):
-            with self.subTest(LANG=language):
+        # Qt's own text of the box's one button, from Qt's translation under a Chinese locale;
+        # LANGUAGE, a list of languages as a desktop sets it, says which comes first.
+        for language, languages, caption in (("zh_CN.UTF-8", "", "确定"), ("C", "", "OK"),
+                                             ("zh_CN.UTF-8", "zh_CN:en", "确定"),
+                                             ("zh_CN.UTF-8", "en_GB:zh_CN", "OK"),
+                                             ("C.UTF-8", "zh_TW:en", "确定")):
+            with self.subTest(LANG=language, LANGUAGE=languages):
                 panel = self.start_panel(script={"OPEN_RESULT": "0"},
-                                         env={"LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": "",
-                                              "LANG": language})
+                                         env={"LC_ALL": "", "LC_MESSAGES": "",
+                                              "LANGUAGE": languages, "LANG": language})
                 box = panel.message_box()
                 self.assertIn("没发现板卡!", panel.texts_in(box))
                 self.assertEqual([button.name for button in panel.buttons_in(box)], [caption])

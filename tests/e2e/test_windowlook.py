@@ -57,6 +57,25 @@ class WindowLookTest(unittest.TestCase):
                               ("退出", (248, 664, 105, 25))):
             self.assertEqual(self.rect_of(self.panel.control("push button", caption)), rect)
 
+    def test_its_chinese_texts_are_drawn_in_the_song_face(self):
+        # Debian's recommended AR PL UMing, a Song face, beside WenQuanYi Zen Hei, a sans face
+        # that could as well draw every caption: the panel draws in the first.
+        def font_file(family):
+            found = subprocess.run(["fc-list", family, "file"], check=True, capture_output=True,
+                                   text=True).stdout.split(":")[0]
+            self.assertTrue(found, "%s is not installed: scripts/setup installs it" % family)
+            return found
+
+        song, sans = font_file("AR PL UMing CN"), font_file("WenQuanYi Zen Hei")
+
+        def mapped():
+            with open("/proc/%d/maps" % self.panel.process.pid) as maps:
+                return {line.split()[-1] for line in maps if "/fonts/" in line}
+
+        wait_for(lambda: song in mapped() or sans in mapped(), what="a Chinese face")
+        self.assertIn(song, mapped())
+        self.assertNotIn(sans, mapped())
+
     def test_focus_starts_in_channel_two(self):
         # The window takes the focus a moment after it shows, later on a busy machine.
         box = self.panel.control("text", "通道02")

@@ -1,8 +1,10 @@
 // Runs a console program in a console of its own, as from a command prompt, and writes what the
 // console then shows, as UTF-8, to a file: the console's output code page, the program's exit
 // status, then the screen's lines. The Wine tests read a console this way, as a user sees it.
+// With --watch, the line under the cursor is also read while the program runs, and each text it
+// showed follows, after a line "seen", in the order shown: what a line rewritten in place shows.
 //
-//     consolerun.exe OUTPUT COMMAND-LINE...
+//     consolerun.exe [--watch] OUTPUT COMMAND-LINE...
 
 #include "wideutf8_windows.h"
 
@@ -32,14 +34,27 @@ std::wstring commandLineAfter(int skip)
     return line;
 }
 
+// The text of the screen's `row`, without the blanks after it.
+std::wstring rowText(HANDLE screen, SHORT width, SHORT row)
+{
+    std::wstring line(size_t(width), L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen, line.data(), DWORD(line.size()), COORD{0, row}, &read);
+    line.resize(read);
+    line.erase(line.find_last_not_of(L' ') + 1);
+    return line;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t *argv[])
 {
-    if (argc < 3) {
-        std::fputs("usage: consolerun.exe OUTPUT COMMAND-LINE...\n", stderr);
+    const bool watch = argc > 1 && std::wstring(argv[1]) == L"--watch";
+    if (argc < 3 + watch) {
+        std::fputs("usage: consolerun.exe [--watch] OUTPUT COMMAND-LINE...\n", stderr);
         return 64;
     }
+    const wchar_t *outputPath = argv[1 + watch];
     FreeConsole();
     if (!AllocConsole()) {
         std::fprintf(stderr, "consolerun: no console (%lu)\n", GetLastError());
@@ -51,7 +66,7 @@ int wmain(int argc, wchar_t *argv[])
     // Wide and tall enough that nothing wraps or scrolls away.
     SetConsoleScreenBufferSize(screen, COORD{600, 300});
 
-    std::wstring command = commandLineAfter(2);
+    std::wstring command = commandLineAfter(2 + watch);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -60,23 +75,28 @@ int wmain(int argc, wchar_t *argv[])
         std::fprintf(stderr, "consolerun: cannot start the command (%lu)\n", GetLastError());
         return 70;
     }
+    std::string seen;
+    std::wstring lastSeen;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    while (watch && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+        GetConsoleScreenBufferInfo(screen, &info);
+        const std::wstring now = rowText(screen, info.dwSize.X, info.dwCursorPosition.Y);
+        if (now != lastSeen && !now.empty())
+            seen += utf8(now) + "\n";
+        lastSeen = now;
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
 
-    CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(screen, &info);
     std::string shown = "codepage " + std::to_string(GetConsoleOutputCP()) + "\nstatus " +
                         std::to_string(status) + "\n";
-    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
-        std::wstring line(size_t(info.dwSize.X), L' ');
-        DWORD read = 0;
-        ReadConsoleOutputCharacterW(screen, line.data(), DWORD(line.size()), COORD{0, row}, &read);
-        line.resize(read);
-        line.erase(line.find_last_not_of(L' ') + 1);
-        shown += utf8(line) + "\n";
-    }
-    std::FILE *output = _wfopen(argv[1], L"wb");
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row)
+        shown += utf8(rowText(screen, info.dwSize.X, row)) + "\n";
+    if (watch)
+        shown += "seen\n" + seen;
+    std::FILE *output = _wfopen(outputPath, L"wb");
     if (!output)
         return 70;
     std::fwrite(shown.data(), 1, shown.size(), output);

@@ -86,17 +86,23 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(len(out.splitlines()) - 1, len(driverlog.passes(driverlog.driver_calls(log))))
         self.assert_closed_once_last(log)
 
-    def in_a_console(self, command, env):
+    def in_a_console(self, command, env, watch=False):
         """Runs the reader's `command` in a console of its own, as from a command prompt: the
-        console's code page, the reader's status and what the console shows."""
+        console's code page, the reader's status and what the console shows; with `watch`, also
+        each text the cursor's line showed while it ran."""
         screen = os.path.join(tempfile.mkdtemp(prefix="torva-console-"), "screen.txt")
         self.addCleanup(shutil.rmtree, os.path.dirname(screen))
-        subprocess.run(["wine", CONSOLE_RUN, windows_path(screen), windows_path(command[1]),
-                        *command[2:]], env=env, check=True, capture_output=True,
-                       timeout=DEADLINE)
+        subprocess.run(["wine", CONSOLE_RUN, *(["--watch"] if watch else []), windows_path(screen),
+                        windows_path(command[1]), *command[2:]], env=env, check=True,
+                       capture_output=True, timeout=DEADLINE)
         with open(screen, encoding="utf-8") as shown:
             codepage, status, text = shown.read().split("\n", 2)
-        return int(codepage.split()[1]), int(status.split()[1]), text.rstrip("\n")
+        seen = []
+        if watch:
+            text, _, seen_text = text.partition("seen\n")
+            seen = seen_text.splitlines()
+        result = int(codepage.split()[1]), int(status.split()[1]), text.rstrip("\n")
+        return result + (seen,) if watch else result
 
     def test_its_messages_and_lines_in_a_chinese_console(self):
         # A Chinese Windows' console shows code page 936; written UTF-16, the text shows whole.
@@ -132,6 +138,48 @@ class ReaderTest(unittest.TestCase):
                     self.assertEqual(header.split(","),
                                      ["time"] + ["ch%02d" % channel for channel in range(32)])
                     self.assertEqual(len(line.split(",")), 33, line)
+
+    def test_a_status_line_in_the_console_while_the_lines_go_to_a_file(self):
+        # Rewritten in place once a second, in the console's language, and gone at the end.
+        def chinese(passes, elapsed, left, skipped):
+            return (f"torva5820-read：已读 {passes} 次，用时 0:00:0{elapsed}，剩余 0:00:0{left}，"
+                    f"跳过 {skipped} 个时间点")
+
+        def english(passes, elapsed, left, skipped):
+            return (f"torva5820-read: {passes} {'pass' if passes == 1 else 'passes'}, "
+                    f"0:00:0{elapsed} elapsed, 0:00:0{left} left, "
+                    f"{skipped} grid {'point' if skipped == 1 else 'points'} skipped")
+
+        figures = re.compile(r"torva5820-read\D+(\d+)\D+0:00:0(\d)\D+0:00:0(\d)\D+(\d+)\D*")
+        for name, wine_session, expected in (("Chinese", chinese_64bit_session(), chinese),
+                                             ("English", session(), english)):
+            for quiet in (False, True):
+                with self.subTest(name, quiet=quiet):
+                    directory = tempfile.mkdtemp(prefix="torva-status-")
+                    self.addCleanup(shutil.rmtree, directory)
+                    readings = os.path.join(directory, "readings.csv")
+                    command, env, log = self.reader(
+                        "-i", "1000", "-d", "3", "-o", windows_path(readings),
+                        *(["-q"] if quiet else []), wine_session=wine_session)
+                    codepage, status, shown, seen = self.in_a_console(command, env, watch=True)
+                    self.assertEqual((status, shown), (0, ""), seen)
+                    with open(readings, newline="") as lines:
+                        written = len(lines.read().split("\r\n")) - 2
+                    self.assertEqual(written, len(driverlog.passes(driverlog.driver_calls(log))))
+                    if quiet:
+                        self.assertEqual(seen, [])
+                        continue
+                    self.assertGreaterEqual(len(seen), 1)
+                    passes_shown = []
+                    for line in seen:
+                        match = figures.fullmatch(line)
+                        self.assertIsNotNone(match, line)
+                        passes, elapsed, left, skipped = map(int, match.groups())
+                        self.assertEqual(line, expected(passes, elapsed, left, skipped))
+                        self.assertTrue(elapsed + left == 3 or left == 0, line)
+                        passes_shown.append(passes)
+                    self.assertEqual(passes_shown, sorted(passes_shown))
+                    self.assertLessEqual(passes_shown[-1], written)
 
     def test_its_times_agree_with_their_offset_whatever_tz_holds(self):
         # Wine takes Windows' time zone from TZ, or from the machine's own when it is unset;
@@ -519,6 +567,28 @@ class ReaderTest(unittest.TestCase):
         total = re.search(r"^torva5820-read: (\d+) grid points? skipped in all", done.stderr, re.M)
         self.assertLessEqual(written, 10)
         self.assertEqual(written + (int(total.group(1)) if total else 0), 10, done.stderr)
+        self.assert_closed_once_last(log)
+
+    def test_passes_end_a_run_of_a_duration_when_they_come_first(self):
+        command, env, log = self.reader("-i", "100", "-d", "1m", "-n", "3", "-c", "0")
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=DEADLINE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(done.stdout.splitlines()) - 1, 3)
+        self.assertEqual(len(driverlog.passes(driverlog.driver_calls(log))), 3)
+        self.assert_closed_once_last(log)
+
+    def test_ctrl_c_ends_a_summary_run_with_its_table(self):
+        # `-n 0 --summary`, then Ctrl+C: the way a summary is taken over a run of any length.
+        command, env, log = self.reader("-n", "0", "-s", "-i", "50", "-c", "2,7")
+        process = self.reading(command, env, log)
+        self.console_event(0)
+        out, err = process.communicate(timeout=DEADLINE)
+        self.assertEqual((process.returncode, err), (0, b""))
+        lines = out.decode().split("\r\n")
+        self.assertEqual(lines[:1] + lines[-1:], ["channel,passes,min,mean,max,stdev", ""])
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        self.assertEqual([line.split(",")[:2] for line in lines[1:-1]],
+                         [[str(channel), str(len(conversions))] for channel in (2, 7)])
         self.assert_closed_once_last(log)
 
     def test_a_summary_in_place_of_the_lines_ended_by_cr_lf(self):
