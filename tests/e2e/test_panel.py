@@ -91,11 +91,13 @@ class PanelTest(unittest.TestCase):
 
     def test_the_message_box_button_speaks_the_locale_language(self):
         # Qt's own text of the box's one button, from Qt's translation under a Chinese locale;
-        # LANGUAGE, a list of languages as a desktop sets it, says which comes first.
+        # LANGUAGE, a list of languages as a desktop sets it, says which comes first, except
+        # under the C locale, which gettext's programs also answer in English.
         for language, languages, caption in (("zh_CN.UTF-8", "", "确定"), ("C", "", "OK"),
                                              ("zh_CN.UTF-8", "zh_CN:en", "确定"),
                                              ("zh_CN.UTF-8", "en_GB:zh_CN", "OK"),
-                                             ("C.UTF-8", "zh_TW:en", "确定")):
+                                             ("zh_CN.UTF-8", "zh_TW:en", "确定"),
+                                             ("C.UTF-8", "zh_CN:en", "OK")):
             with self.subTest(LANG=language, LANGUAGE=languages):
                 panel = self.start_panel(script={"OPEN_RESULT": "0"},
                                          env={"LC_ALL": "", "LC_MESSAGES": "",
