@@ -8,13 +8,18 @@
 #include "zb7730abi.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace
 {
@@ -87,6 +92,29 @@ constexpr double Pi = 3.14159265358979323846;
 double millivolts(std::int32_t raw)
 {
     return (raw & 0xFFF) * Code;
+}
+
+// What `action` writes to standard error, which goes to a file meanwhile; read back as text, so
+// that Windows' line ends read as a line feed.
+template <typename Action> QString standardError(Action action)
+{
+    QTemporaryDir directory;
+    const QByteArray path = QFile::encodeName(directory.filePath(QStringLiteral("stderr.txt")));
+    std::FILE *file = directory.isValid() ? std::fopen(path.constData(), "w") : nullptr;
+    if (!file)
+        return QStringLiteral("(no file for standard error in %1)").arg(directory.path());
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(fileno(file), 2);
+    action();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    std::fclose(file);
+    QFile written(QFile::decodeName(path));
+    if (!written.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("(standard error not read back: %1)").arg(written.errorString());
+    return QString::fromUtf8(written.readAll());
 }
 
 } // namespace
@@ -369,44 +397,157 @@ void TestSimulatedBoard::settingsOutsideTheirRangeAreRefused_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("boardFound");
     QTest::addColumn<qint64>("conversionMicroseconds");
+    QTest::addColumn<QString>("complaint");
     const QByteArray noBoard = "ZB7730_SIM_NO_BOARD";
     const QByteArray conversion = "ZB7730_SIM_CONVERSION_US";
-    // A conversion takes 5 us unless set; a value refused leaves the default.
-    QTest::newRow("no board: 0") << noBoard << QByteArray("0") << true << qint64(5);
-    QTest::newRow("no board: 1") << noBoard << QByteArray("1") << false << qint64(0);
-    QTest::newRow("no board: 2, refused") << noBoard << QByteArray("2") << true << qint64(5);
-    QTest::newRow("no board: -1, refused") << noBoard << QByteArray("-1") << true << qint64(5);
-    QTest::newRow("no board: yes, refused") << noBoard << QByteArray("yes") << true << qint64(5);
-    QTest::newRow("no board: empty, refused") << noBoard << QByteArray("") << true << qint64(5);
-    QTest::newRow("conversion: 0 us") << conversion << QByteArray("0") << true << qint64(0);
-    QTest::newRow("conversion: 250 us") << conversion << QByteArray("250") << true << qint64(250);
+    // A conversion takes 5 us unless set; a value refused leaves the default, and the board says
+    // so on standard error, in Chinese and then in English.
+    QTest::newRow("no board: 0") << noBoard << QByteArray("0") << true << qint64(5) << QString();
+    QTest::newRow("no board: 1") << noBoard << QByteArray("1") << false << qint64(0) << QString();
+    QTest::newRow("no board: 2, refused")
+        << noBoard << QByteArray("2") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“2”既不是 0 也不是 1，已忽略，"
+               "按有板卡模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，"
+               "或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"2\", which is neither 0 nor "
+               "1, and simulating a board that is present. What to do: set it to 1 for no board "
+               "or to 0 for a board, or unset it.\n");
+    QTest::newRow("no board: -1, refused")
+        << noBoard << QByteArray("-1") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“-1”既不是 0 也不是 1，已忽略，"
+               "按有板卡模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，"
+               "或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"-1\", which is neither 0 nor "
+               "1, and simulating a board that is present. What to do: set it to 1 for no board "
+               "or to 0 for a board, or unset it.\n");
+    QTest::newRow("no board: yes, refused")
+        << noBoard << QByteArray("yes") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“yes”既不是 0 也不是 1，已忽略，"
+               "按有板卡模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，"
+               "或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"yes\", which is neither 0 "
+               "nor 1, and simulating a board that is present. What to do: set it to 1 for no "
+               "board or to 0 for a board, or unset it.\n");
+    QTest::newRow("no board: empty, refused")
+        << noBoard << QByteArray("") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“”既不是 0 也不是 1，已忽略，"
+               "按有板卡模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，"
+               "或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"\", which is neither 0 nor "
+               "1, and simulating a board that is present. What to do: set it to 1 for no board "
+               "or to 0 for a board, or unset it.\n");
+    QTest::newRow("conversion: 0 us")
+        << conversion << QByteArray("0") << true << qint64(0) << QString();
+    QTest::newRow("conversion: 250 us")
+        << conversion << QByteArray("250") << true << qint64(250) << QString();
     QTest::newRow("conversion: 1000000 us")
-        << conversion << QByteArray("1000000") << true << qint64(1000000);
-    QTest::newRow("conversion: 1000001 us, refused")
-        << conversion << QByteArray("1000001") << true << qint64(5);
-    QTest::newRow("conversion: -1 us, refused")
-        << conversion << QByteArray("-1") << true << qint64(5);
-    QTest::newRow("conversion: 5ms, refused")
-        << conversion << QByteArray("5ms") << true << qint64(5);
-    QTest::newRow("conversion: too large for a long, refused")
-        << conversion << QByteArray("99999999999999999999") << true << qint64(5);
-    QTest::newRow("conversion: empty, refused")
-        << conversion << QByteArray("") << true << qint64(5);
+        << conversion << QByteArray("1000000") << true << qint64(1000000) << QString();
+    QTest::newRow("conversion: 1000001 us, out of range")
+        << conversion << QByteArray("1000001") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“1000001”超出范围，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"1000001\", which is out "
+               "of range, and taking 5 microseconds for each conversion. What to do: set it to "
+               "the microseconds one conversion takes, a whole number from 0 to 1000000 without "
+               "a unit, or unset it.\n");
+    QTest::newRow("conversion: -1 us, out of range")
+        << conversion << QByteArray("-1") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“-1”超出范围，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"-1\", which is out of "
+               "range, and taking 5 microseconds for each conversion. What to do: set it to the "
+               "microseconds one conversion takes, a whole number from 0 to 1000000 without a "
+               "unit, or unset it.\n");
+    QTest::newRow("conversion: too large for a long, out of range")
+        << conversion << QByteArray("99999999999999999999") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“99999999999999999999”"
+               "超出范围，已忽略，每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，"
+               "即 0 到 1000000 之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"99999999999999999999\", "
+               "which is out of range, and taking 5 microseconds for each conversion. What to "
+               "do: set it to the microseconds one conversion takes, a whole number from 0 to "
+               "1000000 without a unit, or unset it.\n");
+    QTest::newRow("conversion: 5ms, a unit")
+        << conversion << QByteArray("5ms") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“5ms”不是整数，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"5ms\", which is not a "
+               "whole number, and taking 5 microseconds for each conversion. What to do: set it "
+               "to the microseconds one conversion takes, a whole number from 0 to 1000000 "
+               "without a unit, or unset it.\n");
+    QTest::newRow("conversion: 2.5, a fraction")
+        << conversion << QByteArray("2.5") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“2.5”不是整数，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"2.5\", which is not a "
+               "whole number, and taking 5 microseconds for each conversion. What to do: set it "
+               "to the microseconds one conversion takes, a whole number from 0 to 1000000 "
+               "without a unit, or unset it.\n");
+    QTest::newRow("conversion: a space before 250")
+        << conversion << QByteArray(" 250") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“ 250”不是整数，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\" 250\", which is not a "
+               "whole number, and taking 5 microseconds for each conversion. What to do: set it "
+               "to the microseconds one conversion takes, a whole number from 0 to 1000000 "
+               "without a unit, or unset it.\n");
+    QTest::newRow("conversion: -, no digits")
+        << conversion << QByteArray("-") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“-”不是整数，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"-\", which is not a "
+               "whole number, and taking 5 microseconds for each conversion. What to do: set it "
+               "to the microseconds one conversion takes, a whole number from 0 to 1000000 "
+               "without a unit, or unset it.\n");
+    QTest::newRow("conversion: empty")
+        << conversion << QByteArray("") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“”是空的，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"\", which is empty, and "
+               "taking 5 microseconds for each conversion. What to do: set it to the "
+               "microseconds one conversion takes, a whole number from 0 to 1000000 without a "
+               "unit, or unset it.\n");
 }
 
-// A setting is read when the board is opened; a conversion takes the time set, on the board's
-// clock.
+// A setting is read when the board is opened, and a value refused is reported then, whole; a
+// conversion takes the time set, on the board's clock.
 void TestSimulatedBoard::settingsOutsideTheirRangeAreRefused()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, value);
     QFETCH(bool, boardFound);
     QFETCH(qint64, conversionMicroseconds);
+    QFETCH(QString, complaint);
     qputenv(name.constData(), value);
+    if (!qEnvironmentVariableIsSet(name.constData())) {
+        qunsetenv(name.constData());
+        QSKIP("Setting a variable empty unsets it here (as Windows' C runtime does).");
+    }
     setClock(0);
     std::int32_t board = 0;
-    const bool opened = drivenOpen(&board, 0) == 1;
+    bool opened = false;
+    const QString written = standardError([&] { opened = drivenOpen(&board, 0) == 1; });
     qunsetenv(name.constData());
+    QCOMPARE(written, complaint);
     QCOMPARE(opened, boardFound);
     if (!opened)
         return;
