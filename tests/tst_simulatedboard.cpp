@@ -94,6 +94,44 @@ double millivolts(std::int32_t raw)
     return (raw & 0xFFF) * Code;
 }
 
+// Standard errors that a sample's mean or variance strays from the truth once in a million
+// samples or less, two-sided, the sample's figure taken as normal.
+constexpr double OneInAMillion = 4.892;
+
+// Whether noise about `centre` with an rms spread of `rms` could have given `readings`, one
+// code apart, but once in a million: an empty text if so, what is wrong if not. Its mean strays
+// by rms / sqrt(N) for one standard error; its variance, rms^2 plus the code's own c^2 / 12, by
+// at most rms^2 sqrt(8 / N), since noise never more than three times its rms away has a fourth
+// moment of at most 9 rms^4, whatever its shape.
+QString unlikelyNoise(const QVector<double> &readings, double centre, double rms)
+{
+    const double count = readings.size();
+    double sum = 0;
+    for (double reading : readings)
+        sum += reading;
+    const double mean = sum / count;
+    double squares = 0;
+    for (double reading : readings)
+        squares += (reading - mean) * (reading - mean);
+    const double variance = squares / (count - 1);
+    const double expected = rms * rms + Code * Code / 12;
+    const double meanBound = OneInAMillion * rms / std::sqrt(count);
+    const double varianceBound = OneInAMillion * rms * rms * std::sqrt(8 / count);
+    if (std::abs(mean - centre) > meanBound)
+        return QStringLiteral("mean %1 mV, not within %2 mV of %3 mV over %4 readings")
+            .arg(mean)
+            .arg(meanBound)
+            .arg(centre)
+            .arg(count);
+    if (std::abs(variance - expected) > varianceBound)
+        return QStringLiteral("rms spread %1 mV, not within %2 to %3 mV over %4 readings")
+            .arg(std::sqrt(variance))
+            .arg(std::sqrt(expected - varianceBound))
+            .arg(std::sqrt(expected + varianceBound))
+            .arg(count);
+    return {};
+}
+
 // What `action` writes to standard error, which goes to a file meanwhile; read back as text, so
 // that Windows' line ends read as a line feed.
 template <typename Action> QString standardError(Action action)
@@ -134,6 +172,9 @@ private slots:
     void aConversionTakesTheTimeSet();
     void inputsAsDocumented_data();
     void inputsAsDocumented();
+    void noiseOverManyReadings_data();
+    void noiseOverManyReadings();
+    void timeCountsFromTheOpen();
     void settingsOutsideTheirRangeAreRefused_data();
     void settingsOutsideTheirRangeAreRefused();
 
@@ -147,7 +188,7 @@ private:
     }
 
     // Each pass's 32 readings in millivolts, at gain 1, on the board with the driven clock.
-    QVector<std::array<double, 32>> passes(const Sampling &sampling);
+    QVector<std::array<double, 32>> passes(const Sampling &sampling, double openedSeconds = 0);
 
     QLibrary library{QStringLiteral(TORVA_SIMULATED_BOARD)};
     ZB7730_OpenFn open = nullptr;
@@ -264,16 +305,18 @@ void TestSimulatedBoard::aConversionTakesTheTimeSet()
     QVERIFY2(nanoseconds >= 50000000, qPrintable(QStringLiteral("%1 ns").arg(nanoseconds)));
 }
 
-QVector<std::array<double, 32>> TestSimulatedBoard::passes(const Sampling &sampling)
+QVector<std::array<double, 32>> TestSimulatedBoard::passes(const Sampling &sampling,
+                                                           double openedSeconds)
 {
     QVector<std::array<double, 32>> readings;
-    setClock(0);
+    setClock(std::llround(openedSeconds * 1e6));
     std::int32_t board = 0;
     if (drivenOpen(&board, 0) != 1)
         return readings;
     const int count = int(std::lround(SampledSeconds / sampling.stepSeconds));
     for (int pass = 0; pass < count; ++pass) {
-        setClock(std::llround((sampling.firstSeconds + pass * sampling.stepSeconds) * 1e6));
+        setClock(std::llround(
+            (openedSeconds + sampling.firstSeconds + pass * sampling.stepSeconds) * 1e6));
         std::array<double, 32> reading{};
         for (int channel = 0; channel < 32; ++channel)
             reading[size_t(channel)] = millivolts(drivenConvert(board, channel, 0));
@@ -319,20 +362,9 @@ void TestSimulatedBoard::inputsAsDocumented()
         QVERIFY(*highest - *lowest < Code / 2);
         return;
     case Kind::Noise: {
-        const double centre = (input.low + input.high) / 2;
-        const double rms = (input.high - input.low) / 6;
-        double sum = 0;
-        double squares = 0;
-        for (double reading : readings) {
-            sum += reading;
-            squares += (reading - centre) * (reading - centre);
-        }
-        const double mean = sum / readings.size();
-        const double spread = std::sqrt(squares / readings.size());
-        QVERIFY2(std::abs(mean - centre) < 0.25 * rms + Code / 2,
-                 qPrintable(QStringLiteral("mean %1 mV").arg(mean)));
-        QVERIFY2(spread > 0.75 * rms && spread < 1.25 * rms,
-                 qPrintable(QStringLiteral("rms spread %1 mV").arg(spread)));
+        const QString unlikely =
+            unlikelyNoise(readings, (input.low + input.high) / 2, (input.high - input.low) / 6);
+        QVERIFY2(unlikely.isEmpty(), qPrintable(unlikely));
         return;
     }
     case Kind::Floating:
@@ -376,6 +408,32 @@ void TestSimulatedBoard::inputsAsDocumented()
             QVERIFY2(halfOn, qPrintable(QStringLiteral("reading %1 half a period on").arg(i)));
         }
     }
+    if (input.kind == Kind::Sine) {
+        // The sine of the period given that fits the readings best over whole periods, at
+        // whatever phase, has the centre and amplitude given, and no reading strays from it by
+        // more than a code.
+        const int whole = int(readings.size()) / perPeriod * perPeriod;
+        const double radiansPerSecond = 2 * Pi / input.periodSeconds;
+        double centre = 0, sine = 0, cosine = 0;
+        for (int i = 0; i < whole; ++i) {
+            const double angle = radiansPerSecond * (how.firstSeconds + i * step);
+            centre += readings[i] / whole;
+            sine += 2 * readings[i] * std::sin(angle) / whole;
+            cosine += 2 * readings[i] * std::cos(angle) / whole;
+        }
+        QVERIFY2(std::abs(centre - (input.low + input.high) / 2) <= Code,
+                 qPrintable(QStringLiteral("centred on %1 mV").arg(centre)));
+        QVERIFY2(std::abs(std::hypot(sine, cosine) - span / 2) <= Code,
+                 qPrintable(QStringLiteral("an amplitude of %1 mV").arg(std::hypot(sine, cosine))));
+        for (int i = 0; i < readings.size(); ++i) {
+            const double angle = radiansPerSecond * (how.firstSeconds + i * step);
+            const double fitted = centre + sine * std::sin(angle) + cosine * std::cos(angle);
+            QVERIFY2(std::abs(readings[i] - fitted) <= Code,
+                     qPrintable(QStringLiteral("reading %1: %2 mV off the sine fitted")
+                                    .arg(i)
+                                    .arg(readings[i] - fitted)));
+        }
+    }
     if (input.kind == Kind::Ramp) {
         int falls = 0;
         for (int i = 1; i < readings.size(); ++i) {
@@ -389,6 +447,55 @@ void TestSimulatedBoard::inputsAsDocumented()
         QVERIFY2(std::abs(falls - SampledSeconds / input.periodSeconds) <= 1,
                  qPrintable(QStringLiteral("%1 falls").arg(falls)));
     }
+}
+
+void TestSimulatedBoard::noiseOverManyReadings_data()
+{
+    QTest::addColumn<int>("channel");
+    for (int channel = 0; channel < 32; ++channel)
+        if (Documented[channel].kind == Kind::Noise)
+            QTest::addRow("channel %02d", channel) << channel;
+}
+
+// A noisy input read alone, as often as a tight figure needs: its mean and rms spread as given,
+// within what chance allows once in a million, and never more than three times its rms away.
+void TestSimulatedBoard::noiseOverManyReadings()
+{
+    QFETCH(int, channel);
+    const DocumentedInput &input = Documented[channel];
+    setClock(0);
+    std::int32_t board = 0;
+    QCOMPARE(drivenOpen(&board, 0), 1);
+    QVector<double> readings;
+    for (int i = 0; i < 200000; ++i)
+        readings.append(millivolts(drivenConvert(board, channel, 0)));
+    QCOMPARE(drivenClose(board), 1);
+    const auto [lowest, highest] = std::minmax_element(readings.begin(), readings.end());
+    QVERIFY2(*lowest >= input.low - Code && *highest <= input.high + Code,
+             qPrintable(QStringLiteral("from %1 to %2 mV").arg(*lowest).arg(*highest)));
+    const QString unlikely =
+        unlikelyNoise(readings, (input.low + input.high) / 2, (input.high - input.low) / 6);
+    QVERIFY2(unlikely.isEmpty(), qPrintable(unlikely));
+}
+
+// Each input's time starts when the board is opened: a board opened later reads, that much
+// later, what one opened earlier read. Noise and the floating input are left out, being random.
+void TestSimulatedBoard::timeCountsFromTheOpen()
+{
+    const Sampling &fine = Samplings[std::size(Samplings) - 1];
+    const auto early = passes(fine);
+    const auto late = passes(fine, 1000.3);
+    QCOMPARE(late.size(), early.size());
+    for (int pass = 0; pass < early.size(); ++pass)
+        for (int channel = 0; channel < 32; ++channel)
+            if (Documented[channel].kind != Kind::Noise &&
+                Documented[channel].kind != Kind::Floating)
+                QVERIFY2(late[pass][size_t(channel)] == early[pass][size_t(channel)],
+                         qPrintable(QStringLiteral("channel %1, pass %2: %3 mV, not %4 mV")
+                                        .arg(channel)
+                                        .arg(pass)
+                                        .arg(late[pass][size_t(channel)])
+                                        .arg(early[pass][size_t(channel)])));
 }
 
 void TestSimulatedBoard::settingsOutsideTheirRangeAreRefused_data()
