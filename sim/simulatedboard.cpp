@@ -8,7 +8,6 @@
 #include "zb7730abi.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -84,9 +83,9 @@ Setting readSetting(const char *name, long minimum, long maximum)
     } else if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) {
         setting.fault = Fault::NotAWholeNumber;
     } else {
-        errno = 0;
+        // A number too large for a long reads as the largest long, out of range too.
         setting.value = std::strtol(text, nullptr, 10);
-        if (errno == ERANGE || setting.value < minimum || setting.value > maximum)
+        if (setting.value < minimum || setting.value > maximum)
             setting.fault = Fault::OutOfRange;
     }
     return setting;
