@@ -12,29 +12,12 @@ import unittest
 from tests.support import wine
 from tests.support.programs import built
 from tests.support.runner import ProgramRun
+from tests.support.simulatorreports import COMPLAINTS
 from tests.support.wine import DEADLINE, windows_path
 from tests.support.winesuite import (CONSOLE_RUN, chinese_64bit_session, program_folder,
                                      tearDownModule)  # noqa: F401
 
 SIMULATOR_ZIP = built("simulator_zip")
-
-# Two of the complaints, one of each setting, as a user reads them.
-COMPLAINTS = {
-    ("ZB7730_SIM_CONVERSION_US", "5ms"): (
-        "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“5ms”不是整数，已忽略，每次转换按 5 "
-        "微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 之间的整数，不带单位，或者删除"
-        "这个变量。\n"
-        "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"5ms\", which is not a whole "
-        "number, and taking 5 microseconds for each conversion. What to do: set it to the "
-        "microseconds one conversion takes, a whole number from 0 to 1000000 without a unit, or "
-        "unset it.\n"),
-    ("ZB7730_SIM_NO_BOARD", "yes"): (
-        "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“yes”既不是 0 也不是 1，已忽略，按有板卡"
-        "模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，或者删除这个变量。\n"
-        "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"yes\", which is neither 0 nor 1, "
-        "and simulating a board that is present. What to do: set it to 1 for no board or to 0 "
-        "for a board, or unset it.\n"),
-}
 
 
 class SimulatedBoardTest(unittest.TestCase):
