@@ -126,7 +126,7 @@ QString unlikelyNoise(const QVector<double> &readings, double centre, double rms
     if (std::abs(variance - expected) > varianceBound)
         return QStringLiteral("rms spread %1 mV, not within %2 to %3 mV over %4 readings")
             .arg(std::sqrt(variance))
-            .arg(std::sqrt(expected - varianceBound))
+            .arg(std::sqrt(std::max(expected - varianceBound, 0.0)))
             .arg(std::sqrt(expected + varianceBound))
             .arg(count);
     return {};
