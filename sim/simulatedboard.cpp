@@ -68,8 +68,8 @@ struct Setting {
     const char *text = nullptr; // as set, or null when unset
 };
 
-// Reads a whole number from minimum to maximum, written in decimal digits alone, from the
-// environment.
+// Reads a whole number from minimum to maximum from the environment: decimal digits alone, a minus
+// sign before them at most.
 Setting readSetting(const char *name, long minimum, long maximum)
 {
     Setting setting;
@@ -83,7 +83,7 @@ Setting readSetting(const char *name, long minimum, long maximum)
     } else if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) {
         setting.fault = Fault::NotAWholeNumber;
     } else {
-        // A number too large for a long reads as the largest long, out of range too.
+        // A number beyond a long reads as the largest or the smallest long: out of range too.
         setting.value = std::strtol(text, nullptr, 10);
         if (setting.value < minimum || setting.value > maximum)
             setting.fault = Fault::OutOfRange;
