@@ -4,13 +4,12 @@
 // carry the channel number, as many boards of this kind do.
 
 #include "simulatedclock.h"
+#include "simulatedreport.h"
 #include "zb7730abi.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +21,8 @@ constexpr double FullSpanMillivolts = 10000.0;
 constexpr int FullScaleCode = 4095;
 constexpr std::int32_t IssuedHandle = 0x5820;
 constexpr double Pi = 3.14159265358979323846;
+constexpr long DefaultConversionMicroseconds = 5;
+constexpr long MaximumConversionMicroseconds = 1000000;
 
 enum class Kind { Steady, Sine, Ramp, Noisy, Floating };
 
@@ -55,35 +56,87 @@ constexpr Input Inputs[32] = {
 
 struct Settings {
     bool boardPresent = true;
-    long conversionMicroseconds = 5;
+    long conversionMicroseconds = DefaultConversionMicroseconds;
 };
 
-// Reads a whole number from the environment; a malformed value is reported and the fallback kept.
-long readSetting(const char *name, long minimum, long maximum, long fallback, const char *meaning)
+// What is wrong with a setting's value, if anything.
+enum class Fault { None, Empty, NotAWholeNumber, OutOfRange };
+
+struct Setting {
+    Fault fault = Fault::None;
+    long value = 0;
+    const char *text = nullptr; // as set, or null when unset
+};
+
+// Reads a whole number from minimum to maximum from the environment: decimal digits alone, a minus
+// sign before them at most.
+Setting readSetting(const char *name, long minimum, long maximum)
 {
-    const char *text = std::getenv(name);
+    Setting setting;
+    setting.text = std::getenv(name);
+    const char *text = setting.text;
     if (!text)
-        return fallback;
-    char *end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || value < minimum || value > maximum) {
-        std::fprintf(stderr,
-                     "simulated TORVA-5820: ignoring %s=\"%s\": expected %s from %ld to %ld; "
-                     "using %ld\n",
-                     name, text, meaning, minimum, maximum, fallback);
-        return fallback;
+        return setting;
+    const char *digits = *text == '-' ? text + 1 : text;
+    if (*text == '\0') {
+        setting.fault = Fault::Empty;
+    } else if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) {
+        setting.fault = Fault::NotAWholeNumber;
+    } else {
+        // A number beyond a long reads as the largest or the smallest long: out of range too.
+        setting.value = std::strtol(text, nullptr, 10);
+        if (setting.value < minimum || setting.value > maximum)
+            setting.fault = Fault::OutOfRange;
     }
-    return value;
+    return setting;
+}
+
+// A complaint of the simulated board, in Chinese and then in English, a line each.
+void complain(const std::string &chinese, const std::string &english)
+{
+    simulated::report("模拟 TORVA-5820：" + chinese + "\nsimulated TORVA-5820: " + english + "\n");
 }
 
 Settings readSettings()
 {
     Settings settings;
-    settings.boardPresent =
-        readSetting("ZB7730_SIM_NO_BOARD", 0, 1, 0, "0 (board present) or 1 (no board)") == 0;
-    settings.conversionMicroseconds =
-        readSetting("ZB7730_SIM_CONVERSION_US", 0, 1000000, 5, "a conversion time in microseconds");
+    const Setting noBoard = readSetting("ZB7730_SIM_NO_BOARD", 0, 1);
+    if (noBoard.fault == Fault::None && noBoard.text)
+        settings.boardPresent = noBoard.value == 0;
+    else if (noBoard.fault != Fault::None)
+        complain(std::string("环境变量 ZB7730_SIM_NO_BOARD 的值“") + noBoard.text +
+                     "”既不是 0 也不是 1，已忽略，按有板卡模拟。解决办法：要模拟没有板卡就设为 "
+                     "1，有板卡就设为 0，或者删除这个变量。",
+                 std::string("ignoring ZB7730_SIM_NO_BOARD=\"") + noBoard.text +
+                     "\", which is neither 0 nor 1, and simulating a board that is present. What "
+                     "to do: set it to 1 for no board or to 0 for a board, or unset it.");
+
+    const Setting conversion =
+        readSetting("ZB7730_SIM_CONVERSION_US", 0, MaximumConversionMicroseconds);
+    if (conversion.fault == Fault::None && conversion.text) {
+        settings.conversionMicroseconds = conversion.value;
+    } else if (conversion.fault != Fault::None) {
+        const bool empty = conversion.fault == Fault::Empty;
+        const bool notANumber = conversion.fault == Fault::NotAWholeNumber;
+        const std::string fallback = std::to_string(DefaultConversionMicroseconds);
+        const std::string maximum = std::to_string(MaximumConversionMicroseconds);
+        complain(std::string("环境变量 ZB7730_SIM_CONVERSION_US 的值“") + conversion.text + "”" +
+                     (empty        ? "是空的"
+                      : notANumber ? "不是整数"
+                                   : "超出范围") +
+                     "，已忽略，每次转换按 " + fallback +
+                     " 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 " + maximum +
+                     " 之间的整数，不带单位，或者删除这个变量。",
+                 std::string("ignoring ZB7730_SIM_CONVERSION_US=\"") + conversion.text +
+                     "\", which is " +
+                     (empty        ? "empty"
+                      : notANumber ? "not a whole number"
+                                   : "out of range") +
+                     ", and taking " + fallback +
+                     " microseconds for each conversion. What to do: set it to the microseconds "
+                     "one conversion takes, a whole number from 0 to " +
+                     maximum + " without a unit, or unset it.");
+    }
     return settings;
 }
 

@@ -8,13 +8,18 @@
 #include "zb7730abi.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace
 {
@@ -89,6 +94,67 @@ double millivolts(std::int32_t raw)
     return (raw & 0xFFF) * Code;
 }
 
+// Standard errors that a sample's mean or variance strays from the truth once in a million
+// samples or less, two-sided, the sample's figure taken as normal.
+constexpr double OneInAMillion = 4.892;
+
+// Whether noise about `centre` with an rms spread of `rms` could have given `readings`, one
+// code apart, but once in a million: an empty text if so, what is wrong if not. Its mean strays
+// by rms / sqrt(N) for one standard error; its variance, rms^2 plus the code's own c^2 / 12, by
+// at most rms^2 sqrt(8 / N), since noise never more than three times its rms away has a fourth
+// moment of at most 9 rms^4, whatever its shape.
+QString unlikelyNoise(const QVector<double> &readings, double centre, double rms)
+{
+    const double count = readings.size();
+    double sum = 0;
+    for (double reading : readings)
+        sum += reading;
+    const double mean = sum / count;
+    double squares = 0;
+    for (double reading : readings)
+        squares += (reading - mean) * (reading - mean);
+    const double variance = squares / (count - 1);
+    const double expected = rms * rms + Code * Code / 12;
+    const double meanBound = OneInAMillion * rms / std::sqrt(count);
+    const double varianceBound = OneInAMillion * rms * rms * std::sqrt(8 / count);
+    if (std::abs(mean - centre) > meanBound)
+        return QStringLiteral("mean %1 mV, not within %2 mV of %3 mV over %4 readings")
+            .arg(mean)
+            .arg(meanBound)
+            .arg(centre)
+            .arg(count);
+    if (std::abs(variance - expected) > varianceBound)
+        return QStringLiteral("rms spread %1 mV, not within %2 to %3 mV over %4 readings")
+            .arg(std::sqrt(variance))
+            .arg(std::sqrt(std::max(expected - varianceBound, 0.0)))
+            .arg(std::sqrt(expected + varianceBound))
+            .arg(count);
+    return {};
+}
+
+// What `action` writes to standard error, which goes to a file meanwhile; read back as text, so
+// that Windows' line ends read as a line feed.
+template <typename Action> QString standardError(Action action)
+{
+    QTemporaryDir directory;
+    const QByteArray path = QFile::encodeName(directory.filePath(QStringLiteral("stderr.txt")));
+    std::FILE *file = directory.isValid() ? std::fopen(path.constData(), "w") : nullptr;
+    if (!file)
+        return QStringLiteral("(no file for standard error in %1)").arg(directory.path());
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(fileno(file), 2);
+    action();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    std::fclose(file);
+    QFile written(QFile::decodeName(path));
+    if (!written.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("(standard error not read back: %1)").arg(written.errorString());
+    return QString::fromUtf8(written.readAll());
+}
+
 } // namespace
 
 class TestSimulatedBoard : public QObject
@@ -106,6 +172,9 @@ private slots:
     void aConversionTakesTheTimeSet();
     void inputsAsDocumented_data();
     void inputsAsDocumented();
+    void noiseOverManyReadings_data();
+    void noiseOverManyReadings();
+    void timeCountsFromTheOpen();
     void settingsOutsideTheirRangeAreRefused_data();
     void settingsOutsideTheirRangeAreRefused();
 
@@ -119,7 +188,7 @@ private:
     }
 
     // Each pass's 32 readings in millivolts, at gain 1, on the board with the driven clock.
-    QVector<std::array<double, 32>> passes(const Sampling &sampling);
+    QVector<std::array<double, 32>> passes(const Sampling &sampling, double openedSeconds = 0);
 
     QLibrary library{QStringLiteral(TORVA_SIMULATED_BOARD)};
     ZB7730_OpenFn open = nullptr;
@@ -236,16 +305,18 @@ void TestSimulatedBoard::aConversionTakesTheTimeSet()
     QVERIFY2(nanoseconds >= 50000000, qPrintable(QStringLiteral("%1 ns").arg(nanoseconds)));
 }
 
-QVector<std::array<double, 32>> TestSimulatedBoard::passes(const Sampling &sampling)
+QVector<std::array<double, 32>> TestSimulatedBoard::passes(const Sampling &sampling,
+                                                           double openedSeconds)
 {
     QVector<std::array<double, 32>> readings;
-    setClock(0);
+    setClock(std::llround(openedSeconds * 1e6));
     std::int32_t board = 0;
     if (drivenOpen(&board, 0) != 1)
         return readings;
     const int count = int(std::lround(SampledSeconds / sampling.stepSeconds));
     for (int pass = 0; pass < count; ++pass) {
-        setClock(std::llround((sampling.firstSeconds + pass * sampling.stepSeconds) * 1e6));
+        setClock(std::llround(
+            (openedSeconds + sampling.firstSeconds + pass * sampling.stepSeconds) * 1e6));
         std::array<double, 32> reading{};
         for (int channel = 0; channel < 32; ++channel)
             reading[size_t(channel)] = millivolts(drivenConvert(board, channel, 0));
@@ -291,20 +362,9 @@ void TestSimulatedBoard::inputsAsDocumented()
         QVERIFY(*highest - *lowest < Code / 2);
         return;
     case Kind::Noise: {
-        const double centre = (input.low + input.high) / 2;
-        const double rms = (input.high - input.low) / 6;
-        double sum = 0;
-        double squares = 0;
-        for (double reading : readings) {
-            sum += reading;
-            squares += (reading - centre) * (reading - centre);
-        }
-        const double mean = sum / readings.size();
-        const double spread = std::sqrt(squares / readings.size());
-        QVERIFY2(std::abs(mean - centre) < 0.25 * rms + Code / 2,
-                 qPrintable(QStringLiteral("mean %1 mV").arg(mean)));
-        QVERIFY2(spread > 0.75 * rms && spread < 1.25 * rms,
-                 qPrintable(QStringLiteral("rms spread %1 mV").arg(spread)));
+        const QString unlikely =
+            unlikelyNoise(readings, (input.low + input.high) / 2, (input.high - input.low) / 6);
+        QVERIFY2(unlikely.isEmpty(), qPrintable(unlikely));
         return;
     }
     case Kind::Floating:
@@ -348,6 +408,32 @@ void TestSimulatedBoard::inputsAsDocumented()
             QVERIFY2(halfOn, qPrintable(QStringLiteral("reading %1 half a period on").arg(i)));
         }
     }
+    if (input.kind == Kind::Sine) {
+        // The sine of the period given that fits the readings best over whole periods, at
+        // whatever phase, has the centre and amplitude given, and no reading strays from it by
+        // more than a code.
+        const int whole = int(readings.size()) / perPeriod * perPeriod;
+        const double radiansPerSecond = 2 * Pi / input.periodSeconds;
+        double centre = 0, sine = 0, cosine = 0;
+        for (int i = 0; i < whole; ++i) {
+            const double angle = radiansPerSecond * (how.firstSeconds + i * step);
+            centre += readings[i] / whole;
+            sine += 2 * readings[i] * std::sin(angle) / whole;
+            cosine += 2 * readings[i] * std::cos(angle) / whole;
+        }
+        QVERIFY2(std::abs(centre - (input.low + input.high) / 2) <= Code,
+                 qPrintable(QStringLiteral("centred on %1 mV").arg(centre)));
+        QVERIFY2(std::abs(std::hypot(sine, cosine) - span / 2) <= Code,
+                 qPrintable(QStringLiteral("an amplitude of %1 mV").arg(std::hypot(sine, cosine))));
+        for (int i = 0; i < readings.size(); ++i) {
+            const double angle = radiansPerSecond * (how.firstSeconds + i * step);
+            const double fitted = centre + sine * std::sin(angle) + cosine * std::cos(angle);
+            QVERIFY2(std::abs(readings[i] - fitted) <= Code,
+                     qPrintable(QStringLiteral("reading %1: %2 mV off the sine fitted")
+                                    .arg(i)
+                                    .arg(readings[i] - fitted)));
+        }
+    }
     if (input.kind == Kind::Ramp) {
         int falls = 0;
         for (int i = 1; i < readings.size(); ++i) {
@@ -363,50 +449,212 @@ void TestSimulatedBoard::inputsAsDocumented()
     }
 }
 
+void TestSimulatedBoard::noiseOverManyReadings_data()
+{
+    QTest::addColumn<int>("channel");
+    for (int channel = 0; channel < 32; ++channel)
+        if (Documented[channel].kind == Kind::Noise)
+            QTest::addRow("channel %02d", channel) << channel;
+}
+
+// A noisy input read alone, as often as a tight figure needs: its mean and rms spread as given,
+// within what chance allows once in a million, and never more than three times its rms away.
+void TestSimulatedBoard::noiseOverManyReadings()
+{
+    QFETCH(int, channel);
+    const DocumentedInput &input = Documented[channel];
+    setClock(0);
+    std::int32_t board = 0;
+    QCOMPARE(drivenOpen(&board, 0), 1);
+    QVector<double> readings;
+    for (int i = 0; i < 200000; ++i)
+        readings.append(millivolts(drivenConvert(board, channel, 0)));
+    QCOMPARE(drivenClose(board), 1);
+    const auto [lowest, highest] = std::minmax_element(readings.begin(), readings.end());
+    QVERIFY2(*lowest >= input.low - Code && *highest <= input.high + Code,
+             qPrintable(QStringLiteral("from %1 to %2 mV").arg(*lowest).arg(*highest)));
+    const QString unlikely =
+        unlikelyNoise(readings, (input.low + input.high) / 2, (input.high - input.low) / 6);
+    QVERIFY2(unlikely.isEmpty(), qPrintable(unlikely));
+}
+
+// Each input's time starts when the board is opened: a board opened later reads, that much
+// later, what one opened earlier read. Noise and the floating input are left out, being random.
+void TestSimulatedBoard::timeCountsFromTheOpen()
+{
+    const Sampling &fine = Samplings[std::size(Samplings) - 1];
+    const auto early = passes(fine);
+    const auto late = passes(fine, 1000.3);
+    QCOMPARE(late.size(), early.size());
+    for (int pass = 0; pass < early.size(); ++pass)
+        for (int channel = 0; channel < 32; ++channel)
+            if (Documented[channel].kind != Kind::Noise &&
+                Documented[channel].kind != Kind::Floating)
+                QVERIFY2(late[pass][size_t(channel)] == early[pass][size_t(channel)],
+                         qPrintable(QStringLiteral("channel %1, pass %2: %3 mV, not %4 mV")
+                                        .arg(channel)
+                                        .arg(pass)
+                                        .arg(late[pass][size_t(channel)])
+                                        .arg(early[pass][size_t(channel)])));
+}
+
 void TestSimulatedBoard::settingsOutsideTheirRangeAreRefused_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("boardFound");
     QTest::addColumn<qint64>("conversionMicroseconds");
+    QTest::addColumn<QString>("complaint");
     const QByteArray noBoard = "ZB7730_SIM_NO_BOARD";
     const QByteArray conversion = "ZB7730_SIM_CONVERSION_US";
-    // A conversion takes 5 us unless set; a value refused leaves the default.
-    QTest::newRow("no board: 0") << noBoard << QByteArray("0") << true << qint64(5);
-    QTest::newRow("no board: 1") << noBoard << QByteArray("1") << false << qint64(0);
-    QTest::newRow("no board: 2, refused") << noBoard << QByteArray("2") << true << qint64(5);
-    QTest::newRow("no board: -1, refused") << noBoard << QByteArray("-1") << true << qint64(5);
-    QTest::newRow("no board: yes, refused") << noBoard << QByteArray("yes") << true << qint64(5);
-    QTest::newRow("no board: empty, refused") << noBoard << QByteArray("") << true << qint64(5);
-    QTest::newRow("conversion: 0 us") << conversion << QByteArray("0") << true << qint64(0);
-    QTest::newRow("conversion: 250 us") << conversion << QByteArray("250") << true << qint64(250);
+    // A conversion takes 5 us unless set; a value refused leaves the default, and the board says
+    // so on standard error, in Chinese and then in English.
+    QTest::newRow("no board: 0") << noBoard << QByteArray("0") << true << qint64(5) << QString();
+    QTest::newRow("no board: 1") << noBoard << QByteArray("1") << false << qint64(0) << QString();
+    QTest::newRow("no board: 2, refused")
+        << noBoard << QByteArray("2") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“2”既不是 0 也不是 1，已忽略，"
+               "按有板卡模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，"
+               "或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"2\", which is neither 0 nor "
+               "1, and simulating a board that is present. What to do: set it to 1 for no board "
+               "or to 0 for a board, or unset it.\n");
+    QTest::newRow("no board: -1, refused")
+        << noBoard << QByteArray("-1") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“-1”既不是 0 也不是 1，已忽略，"
+               "按有板卡模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，"
+               "或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"-1\", which is neither 0 nor "
+               "1, and simulating a board that is present. What to do: set it to 1 for no board "
+               "or to 0 for a board, or unset it.\n");
+    QTest::newRow("no board: yes, refused")
+        << noBoard << QByteArray("yes") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“yes”既不是 0 也不是 1，已忽略，"
+               "按有板卡模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，"
+               "或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"yes\", which is neither 0 "
+               "nor 1, and simulating a board that is present. What to do: set it to 1 for no "
+               "board or to 0 for a board, or unset it.\n");
+    QTest::newRow("no board: empty, refused")
+        << noBoard << QByteArray("") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_NO_BOARD 的值“”既不是 0 也不是 1，已忽略，"
+               "按有板卡模拟。解决办法：要模拟没有板卡就设为 1，有板卡就设为 0，"
+               "或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_NO_BOARD=\"\", which is neither 0 nor "
+               "1, and simulating a board that is present. What to do: set it to 1 for no board "
+               "or to 0 for a board, or unset it.\n");
+    QTest::newRow("conversion: 0 us")
+        << conversion << QByteArray("0") << true << qint64(0) << QString();
+    QTest::newRow("conversion: 250 us")
+        << conversion << QByteArray("250") << true << qint64(250) << QString();
     QTest::newRow("conversion: 1000000 us")
-        << conversion << QByteArray("1000000") << true << qint64(1000000);
-    QTest::newRow("conversion: 1000001 us, refused")
-        << conversion << QByteArray("1000001") << true << qint64(5);
-    QTest::newRow("conversion: -1 us, refused")
-        << conversion << QByteArray("-1") << true << qint64(5);
-    QTest::newRow("conversion: 5ms, refused")
-        << conversion << QByteArray("5ms") << true << qint64(5);
-    QTest::newRow("conversion: too large for a long, refused")
-        << conversion << QByteArray("99999999999999999999") << true << qint64(5);
-    QTest::newRow("conversion: empty, refused")
-        << conversion << QByteArray("") << true << qint64(5);
+        << conversion << QByteArray("1000000") << true << qint64(1000000) << QString();
+    QTest::newRow("conversion: 1000001 us, out of range")
+        << conversion << QByteArray("1000001") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“1000001”超出范围，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"1000001\", which is out "
+               "of range, and taking 5 microseconds for each conversion. What to do: set it to "
+               "the microseconds one conversion takes, a whole number from 0 to 1000000 without "
+               "a unit, or unset it.\n");
+    QTest::newRow("conversion: -1 us, out of range")
+        << conversion << QByteArray("-1") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“-1”超出范围，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"-1\", which is out of "
+               "range, and taking 5 microseconds for each conversion. What to do: set it to the "
+               "microseconds one conversion takes, a whole number from 0 to 1000000 without a "
+               "unit, or unset it.\n");
+    QTest::newRow("conversion: too large for a long, out of range")
+        << conversion << QByteArray("99999999999999999999") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“99999999999999999999”"
+               "超出范围，已忽略，每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，"
+               "即 0 到 1000000 之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"99999999999999999999\", "
+               "which is out of range, and taking 5 microseconds for each conversion. What to "
+               "do: set it to the microseconds one conversion takes, a whole number from 0 to "
+               "1000000 without a unit, or unset it.\n");
+    QTest::newRow("conversion: 5ms, a unit")
+        << conversion << QByteArray("5ms") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“5ms”不是整数，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"5ms\", which is not a "
+               "whole number, and taking 5 microseconds for each conversion. What to do: set it "
+               "to the microseconds one conversion takes, a whole number from 0 to 1000000 "
+               "without a unit, or unset it.\n");
+    QTest::newRow("conversion: 2.5, a fraction")
+        << conversion << QByteArray("2.5") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“2.5”不是整数，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"2.5\", which is not a "
+               "whole number, and taking 5 microseconds for each conversion. What to do: set it "
+               "to the microseconds one conversion takes, a whole number from 0 to 1000000 "
+               "without a unit, or unset it.\n");
+    QTest::newRow("conversion: a space before 250")
+        << conversion << QByteArray(" 250") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“ 250”不是整数，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\" 250\", which is not a "
+               "whole number, and taking 5 microseconds for each conversion. What to do: set it "
+               "to the microseconds one conversion takes, a whole number from 0 to 1000000 "
+               "without a unit, or unset it.\n");
+    QTest::newRow("conversion: -, no digits")
+        << conversion << QByteArray("-") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“-”不是整数，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"-\", which is not a "
+               "whole number, and taking 5 microseconds for each conversion. What to do: set it "
+               "to the microseconds one conversion takes, a whole number from 0 to 1000000 "
+               "without a unit, or unset it.\n");
+    QTest::newRow("conversion: empty")
+        << conversion << QByteArray("") << true << qint64(5)
+        << QStringLiteral(
+               "模拟 TORVA-5820：环境变量 ZB7730_SIM_CONVERSION_US 的值“”是空的，已忽略，"
+               "每次转换按 5 微秒模拟。解决办法：把它设成一次转换所需的微秒数，即 0 到 1000000 "
+               "之间的整数，不带单位，或者删除这个变量。\n"
+               "simulated TORVA-5820: ignoring ZB7730_SIM_CONVERSION_US=\"\", which is empty, and "
+               "taking 5 microseconds for each conversion. What to do: set it to the "
+               "microseconds one conversion takes, a whole number from 0 to 1000000 without a "
+               "unit, or unset it.\n");
 }
 
-// A setting is read when the board is opened; a conversion takes the time set, on the board's
-// clock.
+// A setting is read when the board is opened, and a value refused is reported then, whole; a
+// conversion takes the time set, on the board's clock.
 void TestSimulatedBoard::settingsOutsideTheirRangeAreRefused()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, value);
     QFETCH(bool, boardFound);
     QFETCH(qint64, conversionMicroseconds);
+    QFETCH(QString, complaint);
     qputenv(name.constData(), value);
+    if (!qEnvironmentVariableIsSet(name.constData())) {
+        qunsetenv(name.constData());
+        QSKIP("Setting a variable empty unsets it here (as Windows' C runtime does).");
+    }
     setClock(0);
     std::int32_t board = 0;
-    const bool opened = drivenOpen(&board, 0) == 1;
+    bool opened = false;
+    const QString written = standardError([&] { opened = drivenOpen(&board, 0) == 1; });
     qunsetenv(name.constData());
+    QCOMPARE(written, complaint);
     QCOMPARE(opened, boardFound);
     if (!opened)
         return;

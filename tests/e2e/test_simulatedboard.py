@@ -4,6 +4,7 @@ import unittest
 
 from tests.support.panel import Panel
 from tests.support.programs import built
+from tests.support.simulatorreports import COMPLAINTS
 from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
@@ -52,7 +53,9 @@ class SimulatedBoardTest(unittest.TestCase):
                 wait_for(lambda: all(panel.box_texts()), what="readings on the defaults")
                 panel.close_box()
                 self.assertEqual(panel.wait_exit(), 0)
-                self.assertIn("ignoring %s=\"%s\"" % (name, value), panel.stderr)
+                # Two whole, as the terminal shows them; the unit test has every one whole.
+                self.assertIn(COMPLAINTS.get((name, value), "ignoring %s=\"%s\"" % (name, value)),
+                              panel.stderr)
 
 
 if __name__ == "__main__":
