@@ -66,10 +66,13 @@ class PanelTest(unittest.TestCase):
                 ("a maker's driver", DOUBLE, "TORVA-5820光隔数据采集板测试软件")):
             with self.subTest(name):
                 panel = WindowsPanel(wine, program_folder(), geometry(), driver=driver)
-                self.addCleanup(panel.stop)
-                self.assertEqual(xwindows.window_title(wine.env, panel.window()), title)
-                panel.click("Command7")
-                self.assertEqual(panel.wait_exit(), 0)
+                # Ended here, whatever happens: the next run's window opens in the same place.
+                try:
+                    self.assertEqual(xwindows.window_title(wine.env, panel.window()), title)
+                    panel.click("Command7")
+                    self.assertEqual(panel.wait_exit(), 0)
+                finally:
+                    panel.stop()
 
     def test_the_window_opens_where_and_as_large_as_drawn(self):
         for dpi in (96, 120, 144, 192):
