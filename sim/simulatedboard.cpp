@@ -1,7 +1,9 @@
 // A simulated TORVA-5820 built as the board's driver library. Each channel has an input of its own:
 // steady levels, slow sine waves, ramps, noisy inputs and one floating input. The gain code scales
 // the input by 1, 2, 4 or 8 and clips at 12-bit full scale; the upper 4 bits of every raw code
-// carry the channel number, as many boards of this kind do.
+// carry the channel number, as many boards of this kind do. A fourth entry point, which the maker's
+// driver lacks, says that this is the simulated board, so that its readings are never taken for a
+// real board's.
 
 #include "simulatedclock.h"
 #include "simulatedreport.h"
@@ -222,6 +224,11 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Close(std::int32_t handle)
     if (!board.open || handle != IssuedHandle)
         return 0;
     board.open = false;
+    return 1;
+}
+
+ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_IsSimulator()
+{
     return 1;
 }
 

@@ -2,6 +2,7 @@
 #include "boardhandle.h"
 #include "driverdoublecontrol.h"
 #include "driverlibrary.h"
+#include "simulatoridentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,9 @@ private slots:
     void entryPointsAreLookedUpOneByOne_data();
     void entryPointsAreLookedUpOneByOne();
     void libraryInTheCurrentDirectoryIsNotLoaded();
+    void theSimulatedBoardIsToldByItsOwnEntryPoint_data();
+    void theSimulatedBoardIsToldByItsOwnEntryPoint();
+    void anOptionalEntryPointIsLookedUpOnlyInALoadedLibrary();
     void libraryOnlyOnTheSearchPathIsLoaded();
 
 private:
@@ -228,6 +232,51 @@ void TestDriverLibrary::libraryInTheCurrentDirectoryIsNotLoaded()
     QDir::setCurrent(previous);
     QVERIFY(!loaded);
     QVERIFY2(error.find(name.toStdString()) != std::string::npos, error.c_str());
+}
+
+// A maker's driver has no ZB7730_IsSimulator, and is no simulated board; a library with it is
+// one when it says so.
+void TestDriverLibrary::theSimulatedBoardIsToldByItsOwnEntryPoint_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("says");
+    QTest::addColumn<bool>("simulated");
+    QTest::newRow("a maker's driver, without it")
+        << QStringLiteral("libZB7730.so") << QByteArray() << false;
+    QTest::newRow("with it, saying 1")
+        << QStringLiteral("libZB7730_as_simulator.so") << QByteArray("1") << true;
+    QTest::newRow("with it, saying -1")
+        << QStringLiteral("libZB7730_as_simulator.so") << QByteArray("-1") << true;
+    QTest::newRow("with it, saying 0")
+        << QStringLiteral("libZB7730_as_simulator.so") << QByteArray("0") << false;
+}
+
+void TestDriverLibrary::theSimulatedBoardIsToldByItsOwnEntryPoint()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, says);
+    QFETCH(bool, simulated);
+    if (says.isEmpty())
+        qunsetenv("ZB7730_DOUBLE_IS_SIMULATOR");
+    else
+        qputenv("ZB7730_DOUBLE_IS_SIMULATOR", says);
+    board::DriverLibrary library(fileName.toStdString());
+    std::string error;
+    QVERIFY2(library.entryPoint("ZB7730_Open", error), error.c_str());
+    const bool found = board::isSimulatedBoard(library);
+    qunsetenv("ZB7730_DOUBLE_IS_SIMULATOR");
+    QCOMPARE(found, simulated);
+}
+
+void TestDriverLibrary::anOptionalEntryPointIsLookedUpOnlyInALoadedLibrary()
+{
+    board::DriverLibrary library("libZB7730_as_simulator.so");
+    QVERIFY(!library.optionalEntryPoint("ZB7730_IsSimulator"));
+    QVERIFY(!board::isSimulatedBoard(library));
+    std::string error;
+    QVERIFY2(library.entryPoint("ZB7730_Open", error), error.c_str());
+    QVERIFY(library.optionalEntryPoint("ZB7730_IsSimulator"));
+    QVERIFY(!library.optionalEntryPoint("ZB7730_Absent"));
 }
 
 // As the Debian packages lay it out: no driver beside the program, one on the library search path

@@ -1,8 +1,9 @@
-// The simulated board as the panel meets it: its three entry points, called directly. Steady
-// inputs give the levels its documentation names, the gain code scales them by 1, 2, 4 and 8 and
-// clips at full scale, and the upper 4 bits of each raw code carry the channel number. The same
-// board on a clock the test sets is sampled a second apart, as the panel samples it, and finely:
-// each input as the table in docs/using.md gives it, and its settings within their range only.
+// The simulated board as the panel meets it: its entry points, called directly, the fourth saying
+// that it is the simulated board. Steady inputs give the levels its documentation names, the gain
+// code scales them by 1, 2, 4 and 8 and clips at full scale, and the upper 4 bits of each raw code
+// carry the channel number. The same board on a clock the test sets is sampled a second apart, as
+// the panel samples it, and finely: each input as the table in docs/using.md gives it, and its
+// settings within their range only.
 
 #include "drivenclock.h"
 #include "zb7730abi.h"
@@ -169,6 +170,7 @@ private slots:
     void upperBitsCarryTheChannel();
     void theFastestSineSwingsWithinItsPeriod();
     void closedBoardReadsNothing();
+    void saysItIsTheSimulatedBoard();
     void aConversionTakesTheTimeSet();
     void inputsAsDocumented_data();
     void inputsAsDocumented();
@@ -226,6 +228,14 @@ void TestSimulatedBoard::cleanupTestCase()
 {
     library.unload();
     driven.unload();
+}
+
+// Under its bare name, in the driver's calling convention, as the panel looks it up.
+void TestSimulatedBoard::saysItIsTheSimulatedBoard()
+{
+    const auto isSimulator = entryPoint<ZB7730_IsSimulatorFn>(library, "ZB7730_IsSimulator");
+    QVERIFY(isSimulator);
+    QCOMPARE(isSimulator(), 1);
 }
 
 void TestSimulatedBoard::conversions_data()

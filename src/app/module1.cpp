@@ -4,6 +4,7 @@
 #include "boarddriver.h"
 #include "boardhandle.h"
 #include "form1.h"
+#include "form1title.h"
 
 #include <QMessageBox>
 
@@ -12,6 +13,7 @@ void Main()
     if (board::ZB7730_Open(BoardHandle, 0) != 0) {
         auto *form = new Form1;
         form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setWindowTitle(ui::form1Title(form->windowTitle(), board::driverIsSimulated()));
         form->show();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "driverlibrary.h"
 #include "platformlibrary.h"
+#include "simulatoridentity.h"
 #include "textoutput.h"
 #include "zb7730abi.h"
 
@@ -90,6 +91,15 @@ void resolveAllEntryPoints()
     openEntry();
     convertEntry();
     closeEntry();
+}
+
+bool driverIsSimulated()
+{
+    // Asked once the board is open, so the library is loaded: looking up Open again only makes
+    // sure of it.
+    openEntry();
+    static const bool simulated = isSimulatedBoard(driverLibrary());
+    return simulated;
 }
 
 void setDriverFailureHandler(DriverFailureHandler handler)

@@ -92,4 +92,9 @@ void *DriverLibrary::entryPoint(const char *name, std::string &error)
     return function;
 }
 
+void *DriverLibrary::optionalEntryPoint(const char *name) const
+{
+    return library_ ? platform::findSymbol(library_, name) : nullptr;
+}
+
 } // namespace board

@@ -18,6 +18,10 @@ public:
     // sets `error` to a report that names the library and, if it loaded, the entry point.
     void *entryPoint(const char *name, std::string &error);
 
+    // An entry point that a driver may lack, in the library that entryPoint has loaded: null if
+    // the library has no such entry point, or has not been loaded yet.
+    void *optionalEntryPoint(const char *name) const;
+
 private:
     std::string fileName_;
     void *library_ = nullptr;

@@ -79,6 +79,13 @@ void reportNoBoard()
         "maker's driver is installed, and that no other program is using the board.");
 }
 
+// On the simulated board, one line before the readings, so that they never pass for a board's.
+void reportSimulatedBoard()
+{
+    report("注意：读数来自模拟板卡，不是真正的板卡。 / note: the readings come from the simulated "
+           "board, not from a real board.");
+}
+
 // The run stopped because `output` could not be written, for the system's `reason`.
 void reportWriteFailure(const ReadingsOutput &output, const std::string &reason)
 {
@@ -125,6 +132,8 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
         reportNoBoard();
         return StatusNoBoard;
     }
+    if (board::driverIsSimulated())
+        reportSimulatedBoard();
 
     SteadyPassTimer timer;
     board::LinesWritten written; // how the last write ended

@@ -11,6 +11,9 @@
 //   ZB7730_DOUBLE_CLOSING        file that ZB7730_Close creates as it begins, before that time
 //   ZB7730_DOUBLE_LOG            file that gets one line per call, written as the call returns:
 //                                "<monotonic ns> <entry point> <arguments...> -> <result>"
+//   ZB7730_DOUBLE_IS_SIMULATOR   result of ZB7730_IsSimulator (default 1), read at each call, in
+//                                the build that stands in for the simulated board; the others,
+//                                like a maker's driver, have no such entry point
 // By default ZB7730_AD returns 0x7ABCF000 | (channel * 100 + gain * 10 + pass % 10), pass being
 // the number of whole passes of 32 conversions before this call: every bit above the 12 that
 // carry the reading set, in the 16-bit code and beyond it, as a real driver may leave them, and a
@@ -21,7 +24,7 @@
 extern "C" {
 
 struct ZB7730DoubleCall {
-    char entryPoint[16]; // "ZB7730_Open", "ZB7730_AD" or "ZB7730_Close"
+    char entryPoint[24]; // "ZB7730_Open", "ZB7730_AD", "ZB7730_Close" or "ZB7730_IsSimulator"
     std::int32_t arguments[3];
     std::int32_t result;
     std::int64_t monotonicNanoseconds;

@@ -167,6 +167,16 @@ ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_Close(std::int32_t handle)
 }
 #endif
 
+#ifdef ZB7730_DOUBLE_AS_SIMULATOR
+ZB7730_EXPORT std::int32_t ZB7730_CALL ZB7730_IsSimulator()
+{
+    currentScript();
+    const std::int32_t result = numberFromEnvironment("ZB7730_DOUBLE_IS_SIMULATOR", 1);
+    record("ZB7730_IsSimulator", 0, 0, 0, 0, result);
+    return result;
+}
+#endif
+
 ZB7730_EXPORT void ZB7730Double_Reset()
 {
     calls.clear();

@@ -26,8 +26,8 @@ from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert
                                         watch_lines, whole_milliseconds_now)
 from tests.support.readertexts import (HELP, HELP_POINTER, READER_NO_BOARD, USAGE_ERRORS,
                                        first_overrun, overrun_total, usage_error)
-from tests.support.reports import (entry_point_report, load_report, reader_cannot_create,
-                                   reader_write_failure)
+from tests.support.reports import (READER_SIMULATED_BOARD, entry_point_report, load_report,
+                                   reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 
@@ -37,6 +37,8 @@ WITHOUT_AD = built("without_ad")
 WITHOUT_CLOSE = built("without_close")
 NOT_A_LIBRARY = built("not_a_library")
 MISSING_DEPENDENCY = built("missing_dependency")
+SIMULATED = built("simulated_board")
+AS_SIMULATOR = built("as_simulator")
 HEADER = ["time"] + ["ch%02d" % channel for channel in range(32)]
 # The overrun reports' English lines; the Chinese line comes before each.
 FIRST_OVERRUN = re.compile(r"^torva5820-read: a pass took (\d+) ms, longer than the (\d+) ms "
@@ -156,6 +158,28 @@ class ReaderTest(unittest.TestCase):
                 self.assert_closed_once_last(reader)
                 # Passes that keep up are not reported.
                 self.assertEqual(err, "")
+
+    def test_readings_of_the_simulated_board_are_said_to_be_so_on_standard_error(self):
+        # The double's log shows the question asked once the board is open, before the passes.
+        cases = {
+            "the simulated board": (SIMULATED, None, READER_SIMULATED_BOARD, None),
+            "a maker's driver, without the entry point": (DOUBLE, None, "", "ZB7730_Open"),
+            "the double with it": (AS_SIMULATOR, None, READER_SIMULATED_BOARD,
+                                   "ZB7730_Open ZB7730_IsSimulator"),
+            "the double with it, saying no": (AS_SIMULATOR, {"IS_SIMULATOR": "0"}, "",
+                                              "ZB7730_Open ZB7730_IsSimulator"),
+        }
+        for name, (driver, script, expected, before_the_passes) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("--passes", "2", "--interval", "0", driver=driver,
+                                     script=script)
+                status, out, err = reader.run()
+                self.assertEqual((status, err), (0, expected))
+                self.assertEqual(len(list(csv.reader(io.StringIO(out)))), 3, out)
+                if before_the_passes:
+                    entries = reader.entries()
+                    self.assertEqual(entries[:entries.index("ZB7730_AD")],
+                                     before_the_passes.split())
 
     def test_only_the_channels_asked_for_in_channel_order(self):
         cases = (

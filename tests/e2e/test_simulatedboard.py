@@ -2,6 +2,7 @@
 
 import unittest
 
+from tests.support import xwindows
 from tests.support.panel import Panel
 from tests.support.programs import built
 from tests.support.simulatorreports import COMPLAINTS
@@ -10,13 +11,40 @@ from tests.support.waiting import wait_for
 
 EXECUTABLE = built("executable")
 SIMULATED = built("simulated_board")
+DOUBLE = built("double")
+AS_SIMULATOR = built("as_simulator")
+DRAWING = "TORVA-5820光隔数据采集板测试软件"
 
 
 class SimulatedBoardTest(unittest.TestCase):
-    def start_panel(self, env=None):
-        panel = Panel(shared_session(), EXECUTABLE, driver=SIMULATED, env=env)
+    def start_panel(self, env=None, driver=SIMULATED, script=None):
+        panel = Panel(shared_session(), EXECUTABLE, driver=driver, script=script, env=env)
         self.addCleanup(panel.stop)
         return panel
+
+    def test_the_title_bar_says_when_the_board_is_simulated(self):
+        # The double's log shows the question asked once the board is open, never before.
+        cases = {
+            "the simulated board": (SIMULATED, None, "TORVA-5820光隔数据采集板测试软件（模拟板卡）",
+                                    None),
+            "a maker's driver, without the entry point": (DOUBLE, None, DRAWING,
+                                                          ["ZB7730_Open"]),
+            "the double with it": (AS_SIMULATOR, None,
+                                   "TORVA-5820光隔数据采集板测试软件（模拟板卡）",
+                                   ["ZB7730_Open", "ZB7730_IsSimulator"]),
+            "the double with it, saying no": (AS_SIMULATOR, {"IS_SIMULATOR": "0"}, DRAWING,
+                                              ["ZB7730_Open", "ZB7730_IsSimulator"]),
+        }
+        for name, (driver, script, title, entries) in cases.items():
+            with self.subTest(name):
+                panel = self.start_panel(driver=driver, script=script)
+                panel.wait_shown()
+                self.assertEqual(xwindows.window_title(panel.session.env, panel.window_id()),
+                                 title)
+                if entries:
+                    self.assertEqual(panel.entries(), entries)
+                panel.close_box()
+                self.assertEqual(panel.wait_exit(), 0, panel.stderr)
 
     def test_start_shows_32_changing_readings(self):
         panel = self.start_panel()

@@ -53,6 +53,11 @@ READER_NO_BOARD = (
     "torva5820-read: What to do: check that the board is seated and the board maker's driver is "
     "installed, and that no other program is using the board.\n")
 
+# What the reader says, after its name, before the readings of the simulated board.
+READER_SIMULATED_BOARD = (
+    "torva5820-read: 注意：读数来自模拟板卡，不是真正的板卡。 / note: the readings come from the "
+    "simulated board, not from a real board.\n")
+
 
 def reader_write_failure(reason, file=None):
     """The reader's report of readings that standard output, or the --output `file`, did not

@@ -40,6 +40,19 @@ def first_shown_window(env, name=None, pid=None):
                 None)
 
 
+def window_title(env, window):
+    """The title that X window `window` bears in its title bar: its _NET_WM_NAME, in UTF-8, or
+    None while it has none."""
+    from Xlib import display
+    connection = display.Display(env["DISPLAY"])
+    try:
+        title = connection.create_resource_object("window", int(window)).get_full_property(
+            connection.intern_atom("_NET_WM_NAME"), connection.intern_atom("UTF8_STRING"))
+        return title.value.decode("utf-8") if title else None
+    finally:
+        connection.close()
+
+
 def clear_clipboard(env):
     """Leaves the X clipboard on the display of `env` without an owner, so that a text read from
     it afterwards was copied afterwards: under Wine it outlives the program that copied it."""

@@ -9,9 +9,11 @@ import subprocess
 import time
 import unittest
 
+from tests.support import xwindows
 from tests.support.waiting import wait_for
-from tests.support.wine import DEADLINE
-from tests.support.winesuite import (VERSION_INFO, program_folder, start_panel,
+from tests.support.wine import DEADLINE, WindowsPanel
+from tests.support.winesuite import (DOUBLE, SIMULATED_BOARD, VERSION_INFO, chinese_64bit_session,
+                                     geometry, program_folder, start_panel,
                                      tearDownModule)  # noqa: F401
 from tests.support.xwindows import assert_client_area
 
@@ -53,6 +55,24 @@ class PanelTest(unittest.TestCase):
                 self.assertEqual((fixed.FileFlagsMask, fixed.FileFlags, fixed.FileOS,
                                   fixed.FileType, fixed.FileSubtype), (0x3F, 0, 0x40004, 1, 0))
                 self.assertEqual((fixed.FileDateMS, fixed.FileDateLS), (0, 0))
+
+    def test_the_title_bar_says_when_the_board_is_simulated(self):
+        # On the technician's Windows, with the simulator's ZB7730.dll copied into the program's
+        # folder, then with a maker's driver there.
+        wine = chinese_64bit_session()
+        for name, driver, title in (
+                ("the simulated board", SIMULATED_BOARD,
+                 "TORVA-5820光隔数据采集板测试软件（模拟板卡）"),
+                ("a maker's driver", DOUBLE, "TORVA-5820光隔数据采集板测试软件")):
+            with self.subTest(name):
+                panel = WindowsPanel(wine, program_folder(), geometry(), driver=driver)
+                # Ended here, whatever happens: the next run's window opens in the same place.
+                try:
+                    self.assertEqual(xwindows.window_title(wine.env, panel.window()), title)
+                    panel.click("Command7")
+                    self.assertEqual(panel.wait_exit(), 0)
+                finally:
+                    panel.stop()
 
     def test_the_window_opens_where_and_as_large_as_drawn(self):
         for dpi in (96, 120, 144, 192):

@@ -19,13 +19,13 @@ import zoneinfo
 from tests.support import driverlog, readeroutput, wine
 from tests.support.readertexts import (HELP, READER_NO_BOARD, USAGE_ERRORS, first_overrun,
                                        overrun_total, usage_error)
-from tests.support.reports import reader_cannot_create, reader_write_failure
+from tests.support.reports import READER_SIMULATED_BOARD, reader_cannot_create, reader_write_failure
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
 from tests.support.winesuite import (CONSOLE_EVENT, CONSOLE_RUN, DOUBLE, DOUBLE_WITHOUT_AD,
-                                     DOUBLE_WITHOUT_CLOSE, chinese_64bit_session, program_folder,
-                                     session, tearDownModule)  # noqa: F401
+                                     DOUBLE_WITHOUT_CLOSE, SIMULATED_BOARD, chinese_64bit_session,
+                                     program_folder, session, tearDownModule)  # noqa: F401
 
 
 class ReaderTest(unittest.TestCase):
@@ -180,6 +180,23 @@ class ReaderTest(unittest.TestCase):
                         passes_shown.append(passes)
                     self.assertEqual(passes_shown, sorted(passes_shown))
                     self.assertLessEqual(passes_shown[-1], written)
+
+    def test_readings_of_the_simulated_board_are_said_to_be_so_on_standard_error(self):
+        # Piped, in UTF-8 with Windows' line ends, and in a Chinese console, above the lines.
+        wine = chinese_64bit_session()
+        for name, driver, expected in (("the simulated board", SIMULATED_BOARD,
+                                        READER_SIMULATED_BOARD),
+                                       ("a maker's driver", DOUBLE, "")):
+            with self.subTest(name):
+                command, env, log = self.reader("--passes", "1", wine_session=wine,
+                                                driver=driver)
+                done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+                self.assertEqual((done.returncode, done.stderr.decode("utf-8")),
+                                 (0, expected.replace("\n", "\r\n")))
+                self.assertEqual(len(done.stdout.splitlines()), 2, done.stdout)
+                codepage, status, shown = self.in_a_console(command, env)
+                self.assertEqual((codepage, status), (936, 0), shown)
+                self.assertEqual(shown.split("\n")[:-2], expected.splitlines(), shown)
 
     def test_its_times_agree_with_their_offset_whatever_tz_holds(self):
         # Wine takes Windows' time zone from TZ, or from the machine's own when it is unset;

@@ -1,6 +1,7 @@
 #pragma once
 // The C interface of the board's driver library, as the program declares it. The simulated board
-// and the test doubles export these same three functions.
+// and the test doubles export these same three functions; the simulated board exports a fourth,
+// which the maker's driver does not have.
 
 #include <cstdint>
 
@@ -25,4 +26,7 @@ using ZB7730_ADFn = std::int32_t(ZB7730_CALL *)(std::int32_t handle, std::int32_
                                                 std::int16_t gain);
 // Releases the board; the result carries nothing the program uses.
 using ZB7730_CloseFn = std::int32_t(ZB7730_CALL *)(std::int32_t handle);
+// The simulated board's alone: nonzero says that the readings are simulated. Looked up, and
+// called, only once the board is open; a library without it is a real board's driver.
+using ZB7730_IsSimulatorFn = std::int32_t(ZB7730_CALL *)();
 }

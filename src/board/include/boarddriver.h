@@ -1,8 +1,8 @@
 #pragma once
-// The program's three calls into the board driver library. The library is loaded at the first
-// call and each entry point is looked up at its own first call (or all at once, through
-// resolveAllEntryPoints); a missing library or entry point is reported through the failure handler
-// and ends the program.
+// The program's three calls into the board driver library, and whether it is the simulated board.
+// The library is loaded at the first call and each entry point is looked up at its own first call
+// (or all at once, through resolveAllEntryPoints); a missing library or entry point is reported
+// through the failure handler and ends the program.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +23,11 @@ void ZB7730_Close(std::int32_t handle);
 // caller that must not open the board unless it can also close it. A missing one ends the program
 // as at its first call.
 void resolveAllEntryPoints();
+
+// Whether the driver is the simulated board rather than a real board's: only the simulated board
+// exports ZB7730_IsSimulator, and it says so through it. Asked once the board is open; the answer
+// is kept.
+bool driverIsSimulated();
 
 // A missing library or entry point is written to standard error, then handed to this handler to
 // show the user; the program ends with a non-zero status once it returns.
