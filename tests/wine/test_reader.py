@@ -19,7 +19,8 @@ import zoneinfo
 from tests.support import driverlog, readeroutput, wine
 from tests.support.readertexts import (HELP, READER_NO_BOARD, USAGE_ERRORS, first_overrun,
                                        overrun_total, usage_error)
-from tests.support.reports import READER_SIMULATED_BOARD, reader_cannot_create, reader_write_failure
+from tests.support.reports import (READER_SIMULATED_BOARD, reader_cannot_create,
+                                   reader_write_failure)
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
