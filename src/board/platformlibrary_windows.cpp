@@ -135,7 +135,7 @@ std::vector<std::wstring> importFolders(const std::wstring &directory, bool useS
 }
 
 // The libraries that the DLL at `path` imports, directly or through those it imports, that are
-// in none of the folders Windows looks in and not already loaded: by the names the DLL gives.
+// in none of the folders Windows looks in: by the names the DLL gives.
 // API sets (api-ms-win-…) are no files, and are left to Windows.
 void findMissingImports(const std::wstring &path, bool useSearchFlags, std::set<std::wstring> &seen,
                         std::vector<std::string> &missing)
@@ -149,8 +149,7 @@ void findMissingImports(const std::wstring &path, bool useSearchFlags, std::set<
         const std::wstring name = wide(import);
         const std::wstring key = lowered(name);
         if (!seen.insert(key).second || key.rfind(L"api-ms-", 0) == 0 ||
-            key.rfind(L"ext-ms-", 0) == 0 || key.find_first_of(L"\\/") != std::wstring::npos ||
-            GetModuleHandleW(name.c_str()))
+            key.rfind(L"ext-ms-", 0) == 0 || key.find_first_of(L"\\/") != std::wstring::npos)
             continue;
         const auto found = std::find_if(folders.begin(), folders.end(), [&](const auto &folder) {
             return !folder.empty() && isFile(folder + L'\\' + name);

@@ -179,7 +179,8 @@ int main()
         board::platform::closeLibrary(beside);
     }
     // What is wrong with each file that does not load, and the imports that are nowhere, by the
-    // names the DLL gives them; the system's own libraries that it imports are found.
+    // names the DLL gives them: also those of a DLL that it imports from, found beside it. The
+    // system's own libraries that it imports are found.
     using board::platform::LoadProblem;
     struct Broken {
         const char *file;
@@ -194,6 +195,7 @@ int main()
         {"ZB7730_missing_imports.dll",
          LoadProblem::MissingLibrary,
          {"ZB7730_calibration.dll", "ZB7730_runtime.dll"}},
+        {"ZB7730_through_vendor.dll", LoadProblem::MissingLibrary, {"ZB7730_firmware.dll"}},
     };
     for (const Broken &file : broken) {
         for (const bool searchFlags : {true, false}) {
