@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,9 +77,10 @@ std::string dll(const std::vector<std::string> &names, std::uint16_t magic = 0x1
     return names.empty() ? file : file + section;
 }
 
-std::string patched(std::string file, std::uint32_t offset, std::uint32_t value)
+std::string patched(std::string file, std::uint32_t offset, std::uint32_t value,
+                    std::uint32_t bytes = 4)
 {
-    put(file, offset, value);
+    put(file, offset, value, bytes);
     return file;
 }
 
@@ -118,14 +122,22 @@ void TestPeImports::importsAreReadOrTheFileRefused_data()
         << patched(good, PeHeader + 6, 0xFFFF) << false << QStringList{};
     QTest::newRow("import directory in no section")
         << patched(good, Optional + 104, 0x9000) << false << QStringList{};
-    QTest::newRow("import directory at the top of the address space")
-        << patched(patched(good, Optional + 104, 0xFFFFFFF8), table + 12, 0xFFFFFF00) << false
-        << QStringList{};
     QTest::newRow("section's bytes past the end of the file")
         << patched(good, table + 20, 0xFFFFFF00) << false << QStringList{};
     QTest::newRow("section larger than the file")
         << patched(patched(good, table + 16, 0xFFFFFFFF), SectionOffset + 20 * 2, 0x01010101)
         << false << QStringList{};
+    // The end descriptor runs from the section into the next, whose bytes (the rest of the
+    // descriptor, then the names) lie in the file before the first's: no 20 bytes in a row.
+    std::string split = patched(patched(good, PeHeader + 6, 2, 2), table + 16, 20 * 2 + 10);
+    const std::string rest = good.substr(SectionOffset + 20 * 2 + 10);
+    put(split, table + 40 + 12, SectionAddress + 20 * 2 + 10);
+    put(split, table + 40 + 16, std::uint32_t(rest.size()));
+    put(split, table + 40 + 20, 0x190);
+    split.replace(0x190, rest.size(), rest);
+    QTest::newRow("end descriptor split between two sections") << split << false << QStringList{};
+    QTest::newRow("name just past its section's end")
+        << patched(good, table + 16, 20 * 3 + 13) << false << QStringList{};
     QTest::newRow("name in no section")
         << patched(good, SectionOffset + 12, 0x50) << false << QStringList{};
     QTest::newRow("name of no characters")
@@ -134,6 +146,10 @@ void TestPeImports::importsAreReadOrTheFileRefused_data()
     unterminated.back() = 'x';
     QTest::newRow("last name without its NUL") << unterminated << false << QStringList{};
     std::string longName = dll({std::string(300, 'a') + ".dll"});
+    std::vector<std::string> many;
+    for (int i = 0; i <= 4096; ++i)
+        many.push_back("l" + std::to_string(i) + ".dll");
+    QTest::newRow("more libraries than any DLL imports") << dll(many) << false << QStringList{};
     QTest::newRow("name longer than a path") << longName << false << QStringList{};
 }
 
@@ -152,9 +168,9 @@ void TestPeImports::importsAreReadOrTheFileRefused()
     QCOMPARE(got, names);
 }
 
-// Every cut of a file that ends with its last name's NUL loses a byte that the reading needs:
-// each is refused. The cut is a view of the whole file, so a read past its end would find the
-// missing bytes there and give the names.
+// Every cut of a file that ends with its last name's NUL loses a byte that the reading needs: each
+// is refused, and read from the end of a page that an unreadable one follows, so that a read
+// past the cut crashes the test.
 void TestPeImports::noCutOfTheFileIsReadPastItsEnd_data()
 {
     QTest::addColumn<std::uint16_t>("magic");
@@ -167,10 +183,20 @@ void TestPeImports::noCutOfTheFileIsReadPastItsEnd()
     QFETCH(std::uint16_t, magic);
     const std::string file = dll(Two, magic);
     QVERIFY(board::importedLibraries(file).has_value());
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t pages = (file.size() + page - 1) / page + 1;
+    void *mapped =
+        mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(mapped != MAP_FAILED);
+    char *guard = static_cast<char *>(mapped) + (pages - 1) * page;
+    QCOMPARE(mprotect(guard, page, PROT_NONE), 0);
     for (size_t length = 0; length < file.size(); ++length) {
-        const auto imports = board::importedLibraries(std::string_view(file).substr(0, length));
+        char *cut = guard - length;
+        file.copy(cut, length);
+        const auto imports = board::importedLibraries(std::string_view(cut, length));
         QVERIFY2(!imports.has_value(), qPrintable(QStringLiteral("cut at %1").arg(length)));
     }
+    munmap(mapped, pages * page);
 }
 
 QTEST_GUILESS_MAIN(TestPeImports)

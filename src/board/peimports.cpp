@@ -35,7 +35,7 @@ struct Section {
 };
 
 // The file offset of the image address `address`, found in the section whose file bytes hold it.
-std::optional<std::uint64_t> fileOffset(const std::vector<Section> &sections, std::uint32_t address)
+std::optional<std::uint64_t> fileOffset(const std::vector<Section> &sections, std::uint64_t address)
 {
     for (const Section &section : sections) {
         if (address >= section.address && address - section.address < section.size)
@@ -46,7 +46,7 @@ std::optional<std::uint64_t> fileOffset(const std::vector<Section> &sections, st
 
 // The NUL-terminated name at image address `address`: no longer than a Windows path may be.
 std::optional<std::string> nameAt(std::string_view file, const std::vector<Section> &sections,
-                                  std::uint32_t address)
+                                  std::uint64_t address)
 {
     constexpr std::size_t longest = 260;
     const std::optional<std::uint64_t> offset = fileOffset(sections, address);
@@ -108,10 +108,10 @@ std::optional<std::vector<std::string>> importedLibraries(std::string_view file)
     constexpr std::size_t most = 4096;
     std::vector<std::string> names;
     for (std::uint64_t address = imports;; address += 20) {
-        if (address > UINT32_MAX - 20 || names.size() == most)
+        if (names.size() == most)
             return std::nullopt;
-        const std::optional<std::uint64_t> start = fileOffset(sections, std::uint32_t(address));
-        const std::optional<std::uint64_t> end = fileOffset(sections, std::uint32_t(address + 19));
+        const std::optional<std::uint64_t> start = fileOffset(sections, address);
+        const std::optional<std::uint64_t> end = fileOffset(sections, address + 19);
         if (!start || !end || *end != *start + 19 || *end >= file.size())
             return std::nullopt;
         bool allZero = true;
