@@ -31,14 +31,25 @@ class DriverReportTest(unittest.TestCase):
                 self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
 
     def test_a_missing_driver_or_entry_point_is_reported_with_a_failure_status(self):
+        # The entry points also in the Chinese 64-bit prefix: the report's words are the
+        # program's own, whatever Windows' language.
         cases = {"no driver": dict(driver=None),
                  "a copy only in the current directory and on PATH": dict(driver=None,
                                                                           planted=DOUBLE),
                  "no ZB7730_Close": dict(driver=DOUBLE_WITHOUT_CLOSE),
-                 "no ZB7730_AD": dict(driver=DOUBLE_WITHOUT_AD)}
+                 "no ZB7730_AD": dict(driver=DOUBLE_WITHOUT_AD),
+                 "no ZB7730_Close, Chinese 64-bit": dict(driver=DOUBLE_WITHOUT_CLOSE,
+                                                         wine=chinese_64bit_session),
+                 "no ZB7730_AD, Chinese 64-bit": dict(driver=DOUBLE_WITHOUT_AD,
+                                                      wine=chinese_64bit_session)}
         for name, arguments in cases.items():
             with self.subTest(name):
-                panel = start_panel(self, **arguments)
+                wine = arguments.pop("wine", None)
+                if wine:
+                    panel = WindowsPanel(wine(), program_folder(), geometry(), **arguments)
+                    self.addCleanup(panel.stop)
+                else:
+                    panel = start_panel(self, **arguments)
                 if arguments["driver"]:
                     # The board opens; the missing entry point is found at its first call: on
                     # closing the board, or in the first pass after Start.
@@ -51,7 +62,7 @@ class DriverReportTest(unittest.TestCase):
                 folder = windows_path(panel.folder)
                 if arguments["driver"]:
                     self.assertEqual(text, entry_point_report(
-                        "ZB7730.dll", folder + "\\ZB7730.dll", name.split()[1]))
+                        "ZB7730.dll", folder + "\\ZB7730.dll", name.split()[1].rstrip(",")))
                     self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
                 else:
                     looked = [folder + "\\ZB7730.dll", "C:\\windows\\system32\\ZB7730.dll"]
