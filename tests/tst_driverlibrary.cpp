@@ -59,15 +59,36 @@ QString whatToDoInEnglish(const QString &fileName)
            QCoreApplication::applicationDirPath();
 }
 
-// The whole report of a library that did not load: Chinese, a blank line, then English.
-QString loadReport(const QString &fileName, const QStringList &lookedFor, const QString &reason)
+// Each half of a report on a file that was found and is wrong ends with replacing it.
+QString replaceInChinese(const QString &file)
+{
+    return QStringLiteral("\n解决办法：用板卡厂家提供的 Linux 驱动程序替换这个文件：\n    ") + file;
+}
+
+QString replaceInEnglish(const QString &file)
+{
+    return QStringLiteral(
+               "\nWhat to do: replace this file with the board maker's Linux driver:\n    ") +
+           file;
+}
+
+// The whole report of a library that did not load: Chinese, a blank line, then English. With a
+// `problem` (its sentence in each language, or none), the last file looked for is the one to
+// replace.
+QString loadReport(const QString &fileName, const QStringList &lookedFor, const QString &reason,
+                   const QStringList &problem = {})
 {
     const QString files = QStringLiteral("\n    ") + lookedFor.join(QStringLiteral("\n    "));
+    const bool found = !problem.isEmpty();
+    const QString chineseProblem = found && !problem[0].isEmpty() ? "\n" + problem[0] : QString();
+    const QString englishProblem = found && !problem[1].isEmpty() ? "\n" + problem[1] : QString();
     return QStringLiteral("无法加载板卡驱动程序库“%1”。\n查找的文件：").arg(fileName) + files +
-           QStringLiteral("\n原因：") + reason + whatToDoInChinese(fileName) +
+           QStringLiteral("\n原因：") + reason + chineseProblem +
+           (found ? replaceInChinese(lookedFor.last()) : whatToDoInChinese(fileName)) +
            QStringLiteral("\n\nCannot load the board driver library \"%1\".\nLooked for:")
                .arg(fileName) +
-           files + QStringLiteral("\nReason: ") + reason + whatToDoInEnglish(fileName);
+           files + QStringLiteral("\nReason: ") + reason + englishProblem +
+           (found ? replaceInEnglish(lookedFor.last()) : whatToDoInEnglish(fileName));
 }
 
 // The whole report of a library that loaded from `file` without the entry point `name`.
@@ -75,12 +96,12 @@ QString entryPointReport(const QString &fileName, const QString &file, const QSt
 {
     return QStringLiteral("板卡驱动程序库“%1”中没有入口点“%2”。\n文件：").arg(fileName, name) +
            file + QStringLiteral("\n这个文件不是本板卡的驱动程序，或者版本不对。") +
-           whatToDoInChinese(fileName) +
+           replaceInChinese(file) +
            QStringLiteral("\n\nThe board driver library \"%1\" has no entry point \"%2\".\nFile: ")
                .arg(fileName, name) +
            file +
            QStringLiteral("\nThis file is not the board's driver, or is of another version.") +
-           whatToDoInEnglish(fileName);
+           replaceInEnglish(file);
 }
 
 } // namespace
@@ -146,13 +167,16 @@ void TestDriverLibrary::conversionKeepsTheLow16BitsSignExtended()
 }
 
 // The report names the library, every file looked for in full, and the loader's own reason, in
-// Chinese first and in English below. A driver whose own imports cannot be resolved is refused
-// when it is loaded, with the loader's reason, rather than failing at the call that needs them.
+// Chinese first and in English below; of a file found that is wrong, what is wrong with it and
+// that it is to be replaced, by its full path. A driver whose own imports cannot be resolved is
+// refused when it is loaded, with the loader's reason, rather than failing at the call that needs
+// them.
 void TestDriverLibrary::loadFailuresAreReportedInFull_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QStringList>("lookedFor");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("problem");
     const QString here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString notFound = QStringLiteral(": cannot open shared object file: No such file or "
                                             "directory");
@@ -160,20 +184,38 @@ void TestDriverLibrary::loadFailuresAreReportedInFull_data()
         << QStringLiteral("libZB7730_absent.so")
         << QStringList{here + QStringLiteral("libZB7730_absent.so"),
                        QStringLiteral("libZB7730_absent.so (library search path)")}
-        << QStringLiteral("libZB7730_absent.so") + notFound;
-    QTest::newRow("not a library: only the copy beside the program")
+        << QStringLiteral("libZB7730_absent.so") + notFound << QStringList{};
+    QTest::newRow("empty: only the copy beside the program")
+        << QStringLiteral("libZB7730_empty.so")
+        << QStringList{here + QStringLiteral("libZB7730_empty.so")}
+        << here + QStringLiteral("libZB7730_empty.so: file too short")
+        << QStringList{QStringLiteral("这个文件是空的（0 字节），不是驱动程序。"),
+                       QStringLiteral("This file is empty (0 bytes): it is not a driver.")};
+    QTest::newRow("not a library")
         << QStringLiteral("libZB7730_not_a_library.so")
         << QStringList{here + QStringLiteral("libZB7730_not_a_library.so")}
-        << here + QStringLiteral("libZB7730_not_a_library.so: file too short");
+        << here + QStringLiteral("libZB7730_not_a_library.so: file too short")
+        << QStringList{
+               QStringLiteral("这个文件不是本机能加载的 Linux 共享库。本程序需要板卡厂家提供的 "
+                              "Linux 驱动程序。"),
+               QStringLiteral("This file is not a Linux shared library that this machine "
+                              "can load. The panel needs the board maker's Linux driver.")};
     QTest::newRow("a library it needs is missing")
         << QStringLiteral("libZB7730_missing_dependency.so")
         << QStringList{here + QStringLiteral("libZB7730_missing_dependency.so")}
-        << QStringLiteral("libZB7730_dependency.so") + notFound;
+        << QStringLiteral("libZB7730_dependency.so") + notFound
+        << QStringList{
+               QStringLiteral("这个文件在，但它需要的库文件找不到：libZB7730_dependency.so。"
+                              "板卡厂家的驱动程序可能没有装全。"),
+               QStringLiteral("The file is there, but a library that it needs was not "
+                              "found: libZB7730_dependency.so. The board maker's driver "
+                              "may not be fully installed.")};
     QTest::newRow("a function it calls is nowhere")
         << QStringLiteral("libZB7730_unresolved.so")
         << QStringList{here + QStringLiteral("libZB7730_unresolved.so")}
         << here +
-               QStringLiteral("libZB7730_unresolved.so: undefined symbol: ZB7730Dependency_Settle");
+               QStringLiteral("libZB7730_unresolved.so: undefined symbol: ZB7730Dependency_Settle")
+        << QStringList{QString(), QString()};
 }
 
 void TestDriverLibrary::loadFailuresAreReportedInFull()
@@ -181,10 +223,11 @@ void TestDriverLibrary::loadFailuresAreReportedInFull()
     QFETCH(QString, fileName);
     QFETCH(QStringList, lookedFor);
     QFETCH(QString, reason);
+    QFETCH(QStringList, problem);
     board::DriverLibrary library(fileName.toStdString());
     std::string error;
     QVERIFY(!library.entryPoint("ZB7730_Open", error));
-    QCOMPARE(QString::fromStdString(error), loadReport(fileName, lookedFor, reason));
+    QCOMPARE(QString::fromStdString(error), loadReport(fileName, lookedFor, reason, problem));
 }
 
 void TestDriverLibrary::entryPointsAreLookedUpOneByOne_data()

@@ -3,6 +3,7 @@
 #include "platformlibrary.h"
 
 #include <utility>
+#include <vector>
 
 namespace board
 {
@@ -11,7 +12,8 @@ namespace
 {
 
 // The reports are in Chinese, as the window is, with the English below for whoever supports the
-// technician. Each ends with what to do about it.
+// technician. Each ends with what to do about it: with no file found, where to put the maker's;
+// with a file found that is wrong, to replace that one.
 std::string whatToDoInChinese(const std::string &fileName)
 {
     return "\n解决办法：安装板卡厂家提供的驱动程序，或者把厂家的“" + fileName +
@@ -24,8 +26,29 @@ std::string whatToDoInEnglish(const std::string &fileName)
            "\" into the program's folder:\n    " + platform::programFolder();
 }
 
+std::string replaceInChinese(const std::string &file)
+{
+    return std::string("\n解决办法：用板卡厂家提供的") + platform::Words.driverChinese +
+           "替换这个文件：\n    " + file;
+}
+
+std::string replaceInEnglish(const std::string &file)
+{
+    return std::string("\nWhat to do: replace this file with the board maker's ") +
+           platform::Words.driverEnglish + ":\n    " + file;
+}
+
+std::string joined(const std::vector<std::string> &names, const char *separator)
+{
+    std::string list;
+    for (const std::string &name : names)
+        list += (list.empty() ? "" : separator) + name;
+    return list;
+}
+
 std::string loadReport(const std::string &fileName, const platform::LoadFailure &failure)
 {
+    using platform::LoadProblem;
     std::string files;
     for (const std::string &file : failure.lookedFor)
         files += "\n    " + file;
@@ -33,16 +56,37 @@ std::string loadReport(const std::string &fileName, const platform::LoadFailure 
                           "\n原因：" + failure.reason;
     std::string english = "Cannot load the board driver library \"" + fileName +
                           "\".\nLooked for:" + files + "\nReason: " + failure.reason;
-    if (failure.wrongKind) {
-        chinese +=
-            "\n这个文件不是 32 位的 Windows 驱动程序。本程序需要板卡厂家提供的 32 位驱动程序。";
-        english += "\nThis file is not a 32-bit Windows library. The panel needs the board maker's "
-                   "32-bit driver.";
-    }
-    if (failure.needsMissingLibrary) {
-        chinese += "\n这个文件在，但它需要的另一个库文件找不到：板卡厂家的驱动程序可能没有装全。";
-        english += "\nThe file is there, but a library that it needs was not found: the board "
-                   "maker's driver may not be fully installed.";
+    const std::vector<std::string> &missing = failure.missingLibraries;
+    switch (failure.problem) {
+    case LoadProblem::Empty:
+        chinese += "\n这个文件是空的（0 字节），不是驱动程序。";
+        english += "\nThis file is empty (0 bytes): it is not a driver.";
+        break;
+    case LoadProblem::WrongKind:
+        chinese += std::string("\n这个文件不是") + platform::Words.kindChinese +
+                   "。本程序需要板卡厂家提供的" + platform::Words.driverChinese + "。";
+        english += std::string("\nThis file is not ") + platform::Words.kindEnglish +
+                   ". The panel needs the board maker's " + platform::Words.driverEnglish + ".";
+        break;
+    case LoadProblem::MissingLibrary:
+        if (missing.empty()) {
+            chinese +=
+                "\n这个文件在，但它需要的另一个库文件找不到：板卡厂家的驱动程序可能没有装全。";
+            english += "\nThe file is there, but a library that it needs was not found: the board "
+                       "maker's driver may not be fully installed.";
+        } else {
+            chinese += "\n这个文件在，但它需要的库文件找不到：" + joined(missing, "、") +
+                       "。板卡厂家的驱动程序可能没有装全。";
+            english += std::string("\nThe file is there, but ") +
+                       (missing.size() == 1 ? "a library that it needs was"
+                                            : "libraries that it needs were") +
+                       " not found: " + joined(missing, ", ") +
+                       ". The board maker's driver may not be fully installed.";
+        }
+        break;
+    case LoadProblem::NotFound:
+    case LoadProblem::Other:
+        break;
     }
     if (!failure.hiddenCopy.empty()) {
         chinese += "\n" + failure.hiddenCopy + " 在 64 位 Windows 的 System32 文件夹中，" +
@@ -53,17 +97,21 @@ std::string loadReport(const std::string &fileName, const platform::LoadFailure 
             "their system folder is " +
             failure.systemFolder + ".";
     }
-    return chinese + whatToDoInChinese(fileName) + "\n\n" + english + whatToDoInEnglish(fileName);
+    if (failure.problem == LoadProblem::NotFound)
+        return chinese + whatToDoInChinese(fileName) + "\n\n" + english +
+               whatToDoInEnglish(fileName);
+    const std::string &found = failure.lookedFor.back();
+    return chinese + replaceInChinese(found) + "\n\n" + english + replaceInEnglish(found);
 }
 
 std::string entryPointReport(const std::string &fileName, const std::string &path, const char *name)
 {
     return "板卡驱动程序库“" + fileName + "”中没有入口点“" + name + "”。\n文件：" + path +
-           "\n这个文件不是本板卡的驱动程序，或者版本不对。" + whatToDoInChinese(fileName) +
+           "\n这个文件不是本板卡的驱动程序，或者版本不对。" + replaceInChinese(path) +
            "\n\nThe board driver library \"" + fileName + "\" has no entry point \"" + name +
            "\".\nFile: " + path +
            "\nThis file is not the board's driver, or is of another version." +
-           whatToDoInEnglish(fileName);
+           replaceInEnglish(path);
 }
 
 } // namespace

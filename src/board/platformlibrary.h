@@ -10,21 +10,39 @@ namespace board::platform
 // File name of the driver library on this platform.
 extern const char *const DriverFileName;
 
+// What was wrong with the driver that did not load.
+enum class LoadProblem {
+    NotFound,       // in none of the places looked in
+    Empty,          // the file found holds no bytes
+    WrongKind,      // the file found is no library of this program's kind (a 64-bit DLL)
+    MissingLibrary, // the file found is of the right kind, but a library that it needs is missing
+    Other,          // the file found would not load for another reason, which `reason` gives
+};
+
 // Why a load failed, for the report that the user sees.
 struct LoadFailure {
     // The files looked for, in order; the load was tried on the last one.
     std::vector<std::string> lookedFor;
     // The system's own reason, in UTF-8.
     std::string reason;
-    // The file is there but is not a library of this program's kind (a 64-bit or damaged DLL).
-    bool wrongKind = false;
-    // The file is there and of the right kind, but a library that it needs was not found.
-    bool needsMissingLibrary = false;
+    LoadProblem problem = LoadProblem::NotFound;
+    // With MissingLibrary, those that were not found, by their names; empty when unknown.
+    std::vector<std::string> missingLibraries;
     // A copy that this program cannot see, named as the user sees it (on 64-bit Windows, one in
     // the 64-bit System32), and the system folder that this program looks in instead; or empty.
     std::string hiddenCopy;
     std::string systemFolder;
 };
+
+// How the reports name the driver that this program needs, in Chinese and in English: the kind
+// of file ("32 位的 Windows 驱动程序"), then the maker's driver ("32 位驱动程序").
+struct DriverWords {
+    const char *kindChinese;
+    const char *kindEnglish;
+    const char *driverChinese;
+    const char *driverEnglish;
+};
+extern const DriverWords Words;
 
 // The folder of the running program, in full: where a copy of the driver is always taken from.
 std::string programFolder();

@@ -2,14 +2,19 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <string_view>
 
 namespace board::platform
 {
 
 const char *const DriverFileName = "libZB7730.so";
+const DriverWords Words = {"本机能加载的 Linux 共享库",
+                           "a Linux shared library that this machine can load", " Linux 驱动程序",
+                           "Linux driver"};
 
 namespace
 {
@@ -22,6 +27,38 @@ std::string executableDirectory()
         return {};
     const std::string exe(path, static_cast<size_t>(length));
     return exe.substr(0, exe.find_last_of('/'));
+}
+
+// What the dynamic linker's `reason` says of the library `path` that it could not open.
+void classify(const std::string &path, const std::string &reason, LoadFailure &failure)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        failure.problem = LoadProblem::NotFound;
+        return;
+    }
+    if (status.st_size == 0) {
+        failure.problem = LoadProblem::Empty;
+        return;
+    }
+    // "NAME: cannot open shared object file: ..." names a library that the driver needs, unless
+    // NAME is the driver itself.
+    const std::string_view cannotOpen = ": cannot open shared object file";
+    const size_t named = reason.find(cannotOpen);
+    if (named != std::string::npos && reason.compare(0, named, path) != 0) {
+        failure.problem = LoadProblem::MissingLibrary;
+        failure.missingLibraries = {reason.substr(0, named)};
+        return;
+    }
+    // The linker's words for a file that is no ELF shared object of this machine's.
+    for (const char *notOurs : {"invalid ELF header", "file too short", "wrong ELF class",
+                                "ELF file", "only ET_DYN and ET_EXEC can be loaded"}) {
+        if (reason.find(notOurs) != std::string::npos) {
+            failure.problem = LoadProblem::WrongKind;
+            return;
+        }
+    }
+    failure.problem = LoadProblem::Other;
 }
 
 } // namespace
@@ -42,6 +79,9 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure)
     if (!library) {
         const char *reason = dlerror();
         failure.reason = reason ? reason : "unknown error";
+        // Off the search path, the file that the linker tried is not known by its path.
+        if (useBeside)
+            classify(besideExecutable, failure.reason, failure);
     }
     return library;
 }

@@ -1,13 +1,20 @@
 #include "platformlibrary_windows.h"
+#include "peimports.h"
 #include "systemreason_windows.h"
 #include "wideutf8_windows.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <set>
+
 namespace board::platform
 {
 
 const char *const DriverFileName = "ZB7730.dll";
+const DriverWords Words = {" 32 位的 Windows 驱动程序", "a 32-bit Windows library",
+                           " 32 位驱动程序", "32-bit driver"};
 
 namespace
 {
@@ -64,6 +71,97 @@ bool isFile(const std::wstring &path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The size of the file at `path`, or -1 when there is none.
+long long fileSize(const std::wstring &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The whole file at `path`, or empty when it cannot be read; no DLL comes near the cap.
+std::string fileBytes(const std::wstring &path)
+{
+    const long long size = fileSize(path);
+    if (size <= 0 || size > (256LL << 20))
+        return {};
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes(size_t(size), '\0');
+    DWORD read = 0;
+    const bool whole = ReadFile(file, bytes.data(), DWORD(size), &read, nullptr) && read == size;
+    CloseHandle(file);
+    return whole ? bytes : std::string();
+}
+
+std::wstring lowered(std::wstring text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    return text;
+}
+
+std::wstring directoryOf(const std::wstring &path)
+{
+    return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+// The folders in which Windows looks for what a DLL in `directory` imports, in its order:
+// beside the DLL, the program's folder, the system folder, the Windows folder; without the
+// search flags, also the current directory and PATH.
+std::vector<std::wstring> importFolders(const std::wstring &directory, bool useSearchFlags)
+{
+    std::vector<std::wstring> folders = {directory, programDirectory(), systemDirectory(),
+                                         folder(GetSystemWindowsDirectoryW)};
+    if (!useSearchFlags) {
+        std::wstring current(MAX_PATH, L'\0');
+        const DWORD length = GetCurrentDirectoryW(DWORD(current.size()), current.data());
+        current.resize(length < current.size() ? length : 0);
+        folders.push_back(current);
+        std::wstring path(32767, L'\0');
+        path.resize(GetEnvironmentVariableW(L"PATH", path.data(), DWORD(path.size())));
+        for (size_t start = 0; start < path.size();) {
+            const size_t end = std::min(path.find(L';', start), path.size());
+            if (end > start)
+                folders.push_back(path.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return folders;
+}
+
+// The libraries that the DLL at `path` imports, directly or through those it imports, that are
+// in none of the folders Windows looks in: by the names the DLL gives.
+// API sets (api-ms-win-…) are no files, and are left to Windows.
+void findMissingImports(const std::wstring &path, bool useSearchFlags, std::set<std::wstring> &seen,
+                        std::vector<std::string> &missing)
+{
+    const std::optional<std::vector<std::string>> imports = importedLibraries(fileBytes(path));
+    if (!imports)
+        return;
+    const std::vector<std::wstring> folders = importFolders(directoryOf(path), useSearchFlags);
+    const std::wstring system = lowered(systemDirectory());
+    for (const std::string &import : *imports) {
+        const std::wstring name = wide(import);
+        const std::wstring key = lowered(name);
+        if (!seen.insert(key).second || key.rfind(L"api-ms-", 0) == 0 ||
+            key.rfind(L"ext-ms-", 0) == 0 || key.find_first_of(L"\\/") != std::wstring::npos)
+            continue;
+        const auto found = std::find_if(folders.begin(), folders.end(), [&](const auto &folder) {
+            return !folder.empty() && isFile(folder + L'\\' + name);
+        });
+        if (found == folders.end())
+            missing.push_back(import);
+        else if (lowered(*found) != system)
+            // A library of the driver's own, which may itself need one that is missing.
+            findMissingImports(*found + L'\\' + name, useSearchFlags, seen, missing);
+    }
+}
+
 } // namespace
 
 namespace windows
@@ -102,10 +200,23 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure, bool useSea
     if (!library) {
         const DWORD code = GetLastError();
         failure.reason = systemReason(code, path);
-        failure.wrongKind = code == ERROR_BAD_EXE_FORMAT || code == ERROR_EXE_MACHINE_TYPE_MISMATCH;
-        // Windows says "module not found" of the driver when it is a DLL that the driver imports
-        // from that is missing.
-        failure.needsMissingLibrary = code == ERROR_MOD_NOT_FOUND && isFile(path);
+        const long long size = fileSize(path);
+        if (size < 0)
+            failure.problem = LoadProblem::NotFound;
+        else if (size == 0)
+            failure.problem = LoadProblem::Empty;
+        else if (code == ERROR_BAD_EXE_FORMAT || code == ERROR_EXE_MACHINE_TYPE_MISMATCH)
+            failure.problem = LoadProblem::WrongKind;
+        else if (code == ERROR_MOD_NOT_FOUND)
+            // Windows says "module not found" of the driver when it is a DLL that the driver
+            // imports from that is missing.
+            failure.problem = LoadProblem::MissingLibrary;
+        else
+            failure.problem = LoadProblem::Other;
+        if (failure.problem == LoadProblem::MissingLibrary) {
+            std::set<std::wstring> seen;
+            findMissingImports(path, useSearchFlags, seen, failure.missingLibraries);
+        }
     }
     return reinterpret_cast<void *>(library);
 }

@@ -16,6 +16,7 @@ DOUBLE = built("double")
 WITHOUT_CLOSE = built("without_close")
 WITHOUT_AD = built("without_ad")
 NOT_A_LIBRARY = built("not_a_library")
+EMPTY = built("empty")
 MISSING_DEPENDENCY = built("missing_dependency")
 UNRESOLVED = built("unresolved")
 
@@ -90,18 +91,22 @@ class FaultTest(unittest.TestCase):
 
     def test_broken_drivers_are_reported(self):
         not_found = ": cannot open shared object file: No such file or directory"
-        # (driver, what the loader says of it, or the entry point it lacks)
+        # (driver, what the loader says of it or the entry point it lacks, what is wrong with it
+        # and the libraries it names): each the file to replace.
         cases = {
-            "not a shared library": (NOT_A_LIBRARY, "{file}: file too short"),
+            "an empty file": (EMPTY, "{file}: file too short", "empty", ()),
+            "not a shared library": (NOT_A_LIBRARY, "{file}: file too short", "wrong kind", ()),
             # Its own imports cannot be resolved: refused at start-up, never in the middle of a run.
             "a library it needs is missing": (MISSING_DEPENDENCY,
-                                              "libZB7730_dependency.so" + not_found),
+                                              "libZB7730_dependency.so" + not_found, "missing",
+                                              ("libZB7730_dependency.so",)),
             "a function it calls is nowhere": (UNRESOLVED,
-                                               "{file}: undefined symbol: ZB7730Dependency_Settle"),
-            "no ZB7730_Close": (WITHOUT_CLOSE, "ZB7730_Close"),
-            "no ZB7730_AD": (WITHOUT_AD, "ZB7730_AD"),
+                                               "{file}: undefined symbol: ZB7730Dependency_Settle",
+                                               "other", ()),
+            "no ZB7730_Close": (WITHOUT_CLOSE, "ZB7730_Close", None, ()),
+            "no ZB7730_AD": (WITHOUT_AD, "ZB7730_AD", None, ()),
         }
-        for name, (driver, detail) in cases.items():
+        for name, (driver, detail, problem, missing) in cases.items():
             with self.subTest(name):
                 panel = self.start_panel(driver=driver)
                 file = os.path.join(panel.folder, "libZB7730.so")
@@ -114,10 +119,10 @@ class FaultTest(unittest.TestCase):
                     # The board opens and the window shows; the first pass finds no ZB7730_AD.
                     panel.click(panel.control("push button", "开始"))
                 if driver in (WITHOUT_CLOSE, WITHOUT_AD):
-                    report = entry_point_report("libZB7730.so", file, detail, panel.folder)
+                    report = entry_point_report("libZB7730.so", file, detail)
                 else:
                     report = load_report("libZB7730.so", [file], detail.format(file=file),
-                                         panel.folder)
+                                         panel.folder, problem, missing)
                 box = panel.message_box()
                 self.assertEqual(box.name, APPLICATION_TITLE)
                 self.assertIn(report, panel.texts_in(box))

@@ -261,17 +261,17 @@ class ReaderTest(unittest.TestCase):
                 status, out, err = reader.run()
                 self.assertEqual((status, out), (1, ""))
                 self.assertEqual(err, entry_point_report(
-                    "libZB7730.so", os.path.join(reader.folder, "libZB7730.so"), missing,
-                    reader.folder) + "\n")
+                    "libZB7730.so", os.path.join(reader.folder, "libZB7730.so"), missing) + "\n")
                 self.assertEqual(reader.entries(), [], "the board was opened")
 
     def test_a_driver_that_cannot_be_loaded_is_reported_whole(self):
         not_found = ": cannot open shared object file: No such file or directory"
-        cases = {"no driver": (None, "libZB7730.so" + not_found),
-                 "not a library": (NOT_A_LIBRARY, "{file}: file too short"),
+        cases = {"no driver": (None, "libZB7730.so" + not_found, None, ()),
+                 "not a library": (NOT_A_LIBRARY, "{file}: file too short", "wrong kind", ()),
                  "a library it needs is missing": (MISSING_DEPENDENCY,
-                                                   "libZB7730_dependency.so" + not_found)}
-        for name, (driver, reason) in cases.items():
+                                                   "libZB7730_dependency.so" + not_found,
+                                                   "missing", ("libZB7730_dependency.so",))}
+        for name, (driver, reason, problem, missing) in cases.items():
             with self.subTest(name):
                 reader = self.reader("--passes", "2", "--interval", "0", driver=driver)
                 status, out, err = reader.run()
@@ -279,8 +279,8 @@ class ReaderTest(unittest.TestCase):
                 file = os.path.join(reader.folder, "libZB7730.so")
                 looked_for = [file] if driver else [file, "libZB7730.so (library search path)"]
                 self.assertEqual(err, load_report("libZB7730.so", looked_for,
-                                                  reason.format(file=file), reader.folder)
-                                 + "\n")
+                                                  reason.format(file=file), reader.folder,
+                                                  problem, missing) + "\n")
                 self.assertEqual(reader.entries(), [], "the driver ran")
 
     def test_the_time_column_is_local_time_with_its_offset_in_each_zone(self):

@@ -14,28 +14,83 @@ def what_to_do(library, folder):
             "program's folder:\n    %s" % (library, folder))
 
 
-def load_report(library, looked_for, reason, folder, wrong_kind=False, needs_missing=False):
-    """The report of a library that did not load: Chinese, a blank line, English; with
-    `needs_missing`, of one that is there but needs a library that is not."""
+# What the reports say of a driver file that was found but is what is wrong, Chinese then English,
+# on each system, and how they then end: replace that file, named in full on the next line.
+PROBLEMS = {
+    "windows": {
+        "empty": ("这个文件是空的（0 字节），不是驱动程序。",
+                  "This file is empty (0 bytes): it is not a driver."),
+        "wrong kind": ("这个文件不是 32 位的 Windows 驱动程序。本程序需要板卡厂家提供的 32 位驱动程序。",
+                       "This file is not a 32-bit Windows library. The panel needs the board "
+                       "maker's 32-bit driver."),
+        "replace": ("解决办法：用板卡厂家提供的 32 位驱动程序替换这个文件：",
+                    "What to do: replace this file with the board maker's 32-bit driver:"),
+    },
+    "linux": {
+        "empty": ("这个文件是空的（0 字节），不是驱动程序。",
+                  "This file is empty (0 bytes): it is not a driver."),
+        "wrong kind": ("这个文件不是本机能加载的 Linux 共享库。本程序需要板卡厂家提供的 Linux 驱动程序。",
+                       "This file is not a Linux shared library that this machine can load. The "
+                       "panel needs the board maker's Linux driver."),
+        "replace": ("解决办法：用板卡厂家提供的 Linux 驱动程序替换这个文件：",
+                    "What to do: replace this file with the board maker's Linux driver:"),
+    },
+}
+
+# A library that the file found needs is missing: unnamed, one named, several named.
+MISSING_UNNAMED = ("这个文件在，但它需要的另一个库文件找不到：板卡厂家的驱动程序可能没有装全。",
+                   "The file is there, but a library that it needs was not found: the board "
+                   "maker's driver may not be fully installed.")
+MISSING_ONE = ("这个文件在，但它需要的库文件找不到：%s。板卡厂家的驱动程序可能没有装全。",
+               "The file is there, but a library that it needs was not found: %s. The board "
+               "maker's driver may not be fully installed.")
+MISSING_SEVERAL = ("这个文件在，但它需要的库文件找不到：%s。板卡厂家的驱动程序可能没有装全。",
+                   "The file is there, but libraries that it needs were not found: %s. The board "
+                   "maker's driver may not be fully installed.")
+
+
+def system_of(library):
+    return "windows" if library.endswith(".dll") else "linux"
+
+
+def replace_file(library, file):
+    """How each half of a report on a file found that is wrong ends: replace `file`."""
+    chinese, english = PROBLEMS[system_of(library)]["replace"]
+    return "\n%s\n    %s" % (chinese, file), "\n%s\n    %s" % (english, file)
+
+
+def load_report(library, looked_for, reason, folder, problem=None, missing=()):
+    """The report of a library that did not load: Chinese, a blank line, English. With no
+    `problem`, no file was found; with "empty", "wrong kind", "missing" (the libraries in
+    `missing` not found, or unnamed) or "other" (only the system's reason), the last file looked
+    for is wrong and is to be replaced."""
     files = "".join("\n    " + file for file in looked_for)
     chinese = "无法加载板卡驱动程序库“%s”。\n查找的文件：%s\n原因：%s" % (library, files, reason)
     english = ("Cannot load the board driver library \"%s\".\nLooked for:%s\nReason: %s"
                % (library, files, reason))
-    if wrong_kind:
-        chinese += "\n这个文件不是 32 位的 Windows 驱动程序。本程序需要板卡厂家提供的 32 位驱动程序。"
-        english += ("\nThis file is not a 32-bit Windows library. The panel needs the board "
-                    "maker's 32-bit driver.")
-    if needs_missing:
-        chinese += "\n这个文件在，但它需要的另一个库文件找不到：板卡厂家的驱动程序可能没有装全。"
-        english += ("\nThe file is there, but a library that it needs was not found: the board "
-                    "maker's driver may not be fully installed.")
-    chinese_ending, english_ending = what_to_do(library, folder)
+    if problem == "missing":
+        if not missing:
+            chinese_problem, english_problem = MISSING_UNNAMED
+        else:
+            chinese_problem, english_problem = MISSING_ONE if len(missing) == 1 else MISSING_SEVERAL
+            chinese_problem %= "、".join(missing)
+            english_problem %= ", ".join(missing)
+        chinese += "\n" + chinese_problem
+        english += "\n" + english_problem
+    elif problem and problem != "other":
+        chinese_problem, english_problem = PROBLEMS[system_of(library)][problem]
+        chinese += "\n" + chinese_problem
+        english += "\n" + english_problem
+    if problem:
+        chinese_ending, english_ending = replace_file(library, looked_for[-1])
+    else:
+        chinese_ending, english_ending = what_to_do(library, folder)
     return chinese + chinese_ending + "\n\n" + english + english_ending
 
 
-def entry_point_report(library, file, entry_point, folder):
+def entry_point_report(library, file, entry_point):
     """The report of a library, loaded from `file`, that lacks `entry_point`."""
-    chinese_ending, english_ending = what_to_do(library, folder)
+    chinese_ending, english_ending = replace_file(library, file)
     return ("板卡驱动程序库“%s”中没有入口点“%s”。\n文件：%s\n这个文件不是本板卡的驱动程序，或者版本不对。"
             % (library, entry_point, file) + chinese_ending
             + "\n\nThe board driver library \"%s\" has no entry point \"%s\".\nFile: %s\nThis "

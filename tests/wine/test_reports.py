@@ -12,7 +12,8 @@ from tests.support.reports import (APPLICATION_TITLE, entry_point_report, load_r
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, WindowsPanel, windows_path
 from tests.support.winesuite import (DOUBLE, DOUBLE_64BIT, DOUBLE_MISSING_DEPENDENCY,
-                                     DOUBLE_WITHOUT_AD, DOUBLE_WITHOUT_CLOSE,
+                                     DOUBLE_MISSING_IMPORTS, DOUBLE_WITHOUT_AD,
+                                     DOUBLE_WITHOUT_CLOSE,
                                      chinese_64bit_session, geometry, program_folder, session,
                                      start_panel, tearDownModule)  # noqa: F401
 
@@ -30,14 +31,25 @@ class DriverReportTest(unittest.TestCase):
                 self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
 
     def test_a_missing_driver_or_entry_point_is_reported_with_a_failure_status(self):
+        # The entry points also in the Chinese 64-bit prefix: the report's words are the
+        # program's own, whatever Windows' language.
         cases = {"no driver": dict(driver=None),
                  "a copy only in the current directory and on PATH": dict(driver=None,
                                                                           planted=DOUBLE),
                  "no ZB7730_Close": dict(driver=DOUBLE_WITHOUT_CLOSE),
-                 "no ZB7730_AD": dict(driver=DOUBLE_WITHOUT_AD)}
+                 "no ZB7730_AD": dict(driver=DOUBLE_WITHOUT_AD),
+                 "no ZB7730_Close, Chinese 64-bit": dict(driver=DOUBLE_WITHOUT_CLOSE,
+                                                         wine=chinese_64bit_session),
+                 "no ZB7730_AD, Chinese 64-bit": dict(driver=DOUBLE_WITHOUT_AD,
+                                                      wine=chinese_64bit_session)}
         for name, arguments in cases.items():
             with self.subTest(name):
-                panel = start_panel(self, **arguments)
+                wine = arguments.pop("wine", None)
+                if wine:
+                    panel = WindowsPanel(wine(), program_folder(), geometry(), **arguments)
+                    self.addCleanup(panel.stop)
+                else:
+                    panel = start_panel(self, **arguments)
                 if arguments["driver"]:
                     # The board opens; the missing entry point is found at its first call: on
                     # closing the board, or in the first pass after Start.
@@ -50,7 +62,7 @@ class DriverReportTest(unittest.TestCase):
                 folder = windows_path(panel.folder)
                 if arguments["driver"]:
                     self.assertEqual(text, entry_point_report(
-                        "ZB7730.dll", folder + "\\ZB7730.dll", name.split()[1], folder))
+                        "ZB7730.dll", folder + "\\ZB7730.dll", name.split()[1].rstrip(",")))
                     self.assertEqual([call[1] for call in panel.calls()], ["ZB7730_Open"])
                 else:
                     looked = [folder + "\\ZB7730.dll", "C:\\windows\\system32\\ZB7730.dll"]
@@ -63,32 +75,44 @@ class DriverReportTest(unittest.TestCase):
         empty = os.path.join(tempfile.mkdtemp(prefix="torva-empty-"), "ZB7730.dll")
         self.addCleanup(shutil.rmtree, os.path.dirname(empty))
         open(empty, "w").close()
-        # A DLL that imports from one left out is refused at start-up, never mid-run.
-        cases = {"missing": None, "damaged (an empty file)": empty, "64-bit": DOUBLE_64BIT,
-                 "a DLL it imports from is missing": DOUBLE_MISSING_DEPENDENCY}
+        # (driver, what is wrong with the file found, the libraries named as missing). A DLL that
+        # imports from one left out is refused at start-up, never mid-run; of one that imports
+        # from several, each is named, and none of the system's that it imports too.
+        cases = {"missing": (None, None, ()),
+                 "an empty file": (empty, "empty", ()),
+                 "64-bit": (DOUBLE_64BIT, "wrong kind", ()),
+                 "a DLL it imports from is missing": (DOUBLE_MISSING_DEPENDENCY, "missing",
+                                                      ("ZB7730_dependency.dll",)),
+                 "two DLLs it imports from are missing": (
+                     DOUBLE_MISSING_IMPORTS, "missing",
+                     ("ZB7730_calibration.dll", "ZB7730_runtime.dll"))}
         # What Wine's Windows says of a missing module and of a file that is no 32-bit DLL (with
-        # that file in its words), in each language.
-        reasons = {"zh_CN.UTF-8": ("找不到模块。 (126)", "{file} 的 EXE 格式无效。 (193)"),
-                   "en_US.UTF-8": ("Module not found. (126)", "Bad EXE format for {file}. (193)")}
+        # that file in its words), in each language; and the system folder of a 32-bit program.
+        chinese = ("找不到模块。 (126)", "{file} 的 EXE 格式无效。 (193)")
+        prefixes = {"Chinese 64-bit": (chinese_64bit_session, chinese, "C:\\windows\\syswow64"),
+                    "Chinese 32-bit": (lambda: session(language="zh_CN.UTF-8"), chinese,
+                                       "C:\\windows\\system32"),
+                    "English 32-bit": (lambda: session(language="en_US.UTF-8"),
+                                       ("Module not found. (126)",
+                                        "Bad EXE format for {file}. (193)"),
+                                       "C:\\windows\\system32")}
         self.assertEqual(geometry().application_title, APPLICATION_TITLE)
-        for language, (not_found, wrong_kind) in reasons.items():
-            for name, driver in cases.items():
-                with self.subTest(language=language, driver=name):
-                    panel = WindowsPanel(session(language=language), program_folder(), geometry(),
-                                         driver=driver)
+        for prefix, (wine, (not_found, wrong_kind), system) in prefixes.items():
+            for name, (driver, problem, missing) in cases.items():
+                with self.subTest(prefix=prefix, driver=name):
+                    panel = WindowsPanel(wine(), program_folder(), geometry(), driver=driver)
                     self.addCleanup(panel.stop)
                     text = panel.message_box_text()
                     self.assertIsNone(panel.x_window(geometry().caption))
                     panel.dismiss_message_box()
                     self.assertEqual(panel.wait_exit(), 1)
                     beside = "Z:" + os.path.join(panel.folder, "ZB7730.dll").replace("/", "\\")
-                    system = "C:\\windows\\system32\\ZB7730.dll"
-                    looked = [beside] if driver else [beside, system]
-                    kind = driver in (empty, DOUBLE_64BIT)
+                    looked = [beside] if driver else [beside, system + "\\ZB7730.dll"]
+                    kind = problem in ("empty", "wrong kind")
                     reason = wrong_kind.format(file=beside) if kind else not_found
                     self.assertEqual(text, load_report(
-                        "ZB7730.dll", looked, reason, windows_path(panel.folder), kind,
-                        needs_missing=driver == DOUBLE_MISSING_DEPENDENCY))
+                        "ZB7730.dll", looked, reason, windows_path(panel.folder), problem,
+                        missing))
                     self.assertIn(text, panel.stderr)
                     self.assertEqual(panel.calls(), [], "the driver ran")
 

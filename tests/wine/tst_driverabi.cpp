@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -177,6 +178,41 @@ int main()
         board::platform::closeLibrary(fromSystem);
         board::platform::closeLibrary(beside);
     }
+    // What is wrong with each file that does not load, and the imports that are nowhere, by the
+    // names the DLL gives them: also those of a DLL that it imports from, found beside it. The
+    // system's own libraries that it imports are found.
+    using board::platform::LoadProblem;
+    struct Broken {
+        const char *file;
+        LoadProblem problem;
+        std::vector<std::string> missing;
+    };
+    const Broken broken[] = {
+        {"ZB7730_absent.dll", LoadProblem::NotFound, {}},
+        {"ZB7730_empty.dll", LoadProblem::Empty, {}},
+        {"ZB7730_64bit.dll", LoadProblem::WrongKind, {}},
+        {"ZB7730_missing_dependency.dll", LoadProblem::MissingLibrary, {"ZB7730_dependency.dll"}},
+        {"ZB7730_missing_imports.dll",
+         LoadProblem::MissingLibrary,
+         {"ZB7730_calibration.dll", "ZB7730_runtime.dll"}},
+        {"ZB7730_through_vendor.dll", LoadProblem::MissingLibrary, {"ZB7730_firmware.dll"}},
+    };
+    for (const Broken &file : broken) {
+        for (const bool searchFlags : {true, false}) {
+            board::platform::LoadFailure failure;
+            const bool loaded =
+                board::platform::windows::openLibrary(file.file, failure, searchFlags) != nullptr;
+            std::string got = "problem " + std::to_string(int(failure.problem)) + ", missing:";
+            for (const std::string &name : failure.missingLibraries)
+                got += " " + name;
+            check(!loaded && failure.problem == file.problem &&
+                      failure.missingLibraries == file.missing,
+                  (std::string(file.file) + " is classified" +
+                   (searchFlags ? " (search flags): " : " (full path only): ") + got)
+                      .c_str());
+        }
+    }
+
     std::printf("this Windows %s the search flags\n",
                 board::platform::windows::hasSearchFlags() ? "has" : "lacks");
     DeleteFileA(inSystem.c_str());
