@@ -67,7 +67,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL panel simulator)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TORVA_HOMEPAGE}")
@@ -75,6 +74,13 @@ set(CPACK_DEBIAN_PANEL_PACKAGE_NAME torva5820-test)
 set(CPACK_DEBIAN_PANEL_PACKAGE_RECOMMENDS "fonts-arphic-uming | fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PANEL_PACKAGE_SUGGESTS torva5820-test-simulator)
 set(CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME torva5820-test-simulator)
+# The file names Debian's tools give (PACKAGE_VERSION_ARCHITECTURE.deb), written out here so that
+# packages.json names them too.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
+set(CPACK_DEBIAN_PANEL_FILE_NAME ${CPACK_DEBIAN_PANEL_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
+set(CPACK_DEBIAN_SIMULATOR_FILE_NAME ${CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
 # Each description's first line is its package's synopsis (CPack would put a summary of its own
 # before it, were one set); each line within 80 columns, as Debian's policy asks.
 set(CPACK_COMPONENT_PANEL_DESCRIPTION

@@ -52,6 +52,7 @@ install(FILES /usr/share/doc/mingw-w64-i686-dev/copyright
 install(TARGETS zb7730_simulated RUNTIME DESTINATION . COMPONENT simulator EXCLUDE_FROM_ALL)
 install(FILES ${notes}/simulator/README.txt ${notes}/LICENSE.txt DESTINATION .
         COMPONENT simulator EXCLUDE_FROM_ALL)
+include(windows/signing.cmake)
 
 set(CPACK_PACKAGE_NAME torva5820-test)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -69,7 +70,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR NSIS)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 set(CPACK_MONOLITHIC_INSTALL ON)
-set(CPACK_PACKAGE_FILE_NAME ${TORVA_WINDOWS_PACKAGE_NAME}-setup)
+set(CPACK_PACKAGE_FILE_NAME ${TORVA_WINDOWS_SETUP_NAME})
 # The program's name, in English the wizard's and the Start menu's; in Chinese the Start menu's,
 # the uninstaller's entry's and Programs and Features' on a Chinese Windows.
 set(CPACK_NSIS_PACKAGE_NAME "TORVA-5820 Test Panel")

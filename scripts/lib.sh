@@ -32,3 +32,21 @@ export_source_date_epoch() {
   fi
   export SOURCE_DATE_EPOCH
 }
+
+# package_file BUILD_DIR KEY: the file name of one of the packages that the build in BUILD_DIR
+# makes, from the BUILD_DIR/packages.json that it writes (program_zip, setup, panel_deb...).
+package_file() {
+  /usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' \
+    "$1/packages.json" "$2"
+}
+
+# make_zip STAGE ZIP: zips the folder of STAGE named as ZIP less ".zip" into ZIP, the folder at
+# the top, with Debian's reproducible-builds normaliser taking out what varies from one build to
+# the next (file order, access times).
+make_zip() {
+  local folder
+  folder=$(basename "$2" .zip)
+  rm -f "$2"
+  (cd "$1" && cmake -E tar cf "$2" --format=zip "$folder")
+  strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$2" >/dev/null
+}
