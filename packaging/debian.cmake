@@ -80,8 +80,10 @@ set(CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME torva5820-test-simulator)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
-set(CPACK_DEBIAN_PANEL_FILE_NAME ${CPACK_DEBIAN_PANEL_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
-set(CPACK_DEBIAN_SIMULATOR_FILE_NAME ${CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
+set(CPACK_DEBIAN_PANEL_FILE_NAME
+    ${CPACK_DEBIAN_PANEL_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
+set(CPACK_DEBIAN_SIMULATOR_FILE_NAME
+    ${CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
 # Each description's first line is its package's synopsis (CPack would put a summary of its own
 # before it, were one set); each line within 80 columns, as Debian's policy asks.
 set(CPACK_COMPONENT_PANEL_DESCRIPTION

@@ -7,10 +7,12 @@ set(TORVA_SIGN_WINDOWS ${PROJECT_SOURCE_DIR}/scripts/sign-windows)
 set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}")
 install(CODE "execute_process(COMMAND \"${TORVA_SIGN_WINDOWS}\"
                       \"${installed}/$<TARGET_FILE_NAME:torva5820-test>\"
-                      \"${installed}/$<TARGET_FILE_NAME:torva5820-read>\" COMMAND_ERROR_IS_FATAL ANY)"
+                      \"${installed}/$<TARGET_FILE_NAME:torva5820-read>\"
+                      COMMAND_ERROR_IS_FATAL ANY)"
         COMPONENT panel)
 install(CODE "execute_process(COMMAND \"${TORVA_SIGN_WINDOWS}\"
-                      \"${installed}/$<TARGET_FILE_NAME:zb7730_simulated>\" COMMAND_ERROR_IS_FATAL ANY)"
+                      \"${installed}/$<TARGET_FILE_NAME:zb7730_simulated>\"
+                      COMMAND_ERROR_IS_FATAL ANY)"
         COMPONENT simulator EXCLUDE_FROM_ALL)
 set(CPACK_TORVA_SIGN_WINDOWS ${TORVA_SIGN_WINDOWS})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/signing-cpack.cmake)

@@ -103,25 +103,34 @@ class SigningTest(unittest.TestCase):
         wrong_password = os.path.join(self.directory, "wrong-password.txt")
         with open(wrong_password, "w", encoding="utf-8") as password:
             password.write("not " + PASSWORD + "\n")
+        cert, password_file = self.cert, self.password_file
         cases = {
-            "certificate without password": (dict(TORVA_SIGNING_CERT=self.cert), [
-                "设置了 TORVA_SIGNING_CERT，却没有设置 TORVA_SIGNING_PASSWORD_FILE。请把它设为存放证书密码的文件，或者两个都不设置，构建不签名的版本。",
-                "TORVA_SIGNING_CERT is set but TORVA_SIGNING_PASSWORD_FILE is not. Set it to a file holding the certificate's password, or set neither for an unsigned build."]),
-            "password without certificate": (dict(TORVA_SIGNING_PASSWORD_FILE=self.password_file), [
-                "设置了 TORVA_SIGNING_PASSWORD_FILE，却没有设置 TORVA_SIGNING_CERT。请把它设为 PKCS#12 证书文件，或者两个都不设置，构建不签名的版本。",
-                "TORVA_SIGNING_PASSWORD_FILE is set but TORVA_SIGNING_CERT is not. Set it to the PKCS#12 certificate file, or set neither for an unsigned build."]),
+            "certificate without password": (dict(TORVA_SIGNING_CERT=cert), [
+                "设置了 TORVA_SIGNING_CERT，却没有设置 TORVA_SIGNING_PASSWORD_FILE。"
+                "请把它设为存放证书密码的文件，或者两个都不设置，构建不签名的版本。",
+                "TORVA_SIGNING_CERT is set but TORVA_SIGNING_PASSWORD_FILE is not. Set it to a "
+                "file holding the certificate's password, or set neither for an unsigned build."]),
+            "password without certificate": (dict(TORVA_SIGNING_PASSWORD_FILE=password_file), [
+                "设置了 TORVA_SIGNING_PASSWORD_FILE，却没有设置 TORVA_SIGNING_CERT。"
+                "请把它设为 PKCS#12 证书文件，或者两个都不设置，构建不签名的版本。",
+                "TORVA_SIGNING_PASSWORD_FILE is set but TORVA_SIGNING_CERT is not. Set it to the "
+                "PKCS#12 certificate file, or set neither for an unsigned build."]),
             "certificate missing": (dict(TORVA_SIGNING_CERT=missing,
-                                         TORVA_SIGNING_PASSWORD_FILE=self.password_file), [
+                                         TORVA_SIGNING_PASSWORD_FILE=password_file), [
                 "无法读取 TORVA_SIGNING_CERT 指定的文件 %s。请检查路径和权限。" % missing,
-                "The file that TORVA_SIGNING_CERT names, %s, cannot be read. Check its path and permissions." % missing]),
-            "password file missing": (dict(TORVA_SIGNING_CERT=self.cert,
+                "The file that TORVA_SIGNING_CERT names, %s, cannot be read. Check its path and "
+                "permissions." % missing]),
+            "password file missing": (dict(TORVA_SIGNING_CERT=cert,
                                            TORVA_SIGNING_PASSWORD_FILE=missing), [
                 "无法读取 TORVA_SIGNING_PASSWORD_FILE 指定的文件 %s。请检查路径和权限。" % missing,
-                "The file that TORVA_SIGNING_PASSWORD_FILE names, %s, cannot be read. Check its path and permissions." % missing]),
-            "wrong password": (dict(TORVA_SIGNING_CERT=self.cert,
+                "The file that TORVA_SIGNING_PASSWORD_FILE names, %s, cannot be read. Check its "
+                "path and permissions." % missing]),
+            "wrong password": (dict(TORVA_SIGNING_CERT=cert,
                                     TORVA_SIGNING_PASSWORD_FILE=wrong_password), [
-                "TORVA_SIGNING_PASSWORD_FILE 中的密码打不开证书 %s（或者它不是 PKCS#12 文件）。请检查密码文件和证书。" % self.cert,
-                "The password in TORVA_SIGNING_PASSWORD_FILE does not open the certificate %s (or it is not a PKCS#12 file). Check the password file and the certificate." % self.cert]),
+                "TORVA_SIGNING_PASSWORD_FILE 中的密码打不开证书 %s（或者它不是 PKCS#12 文件）。"
+                "请检查密码文件和证书。" % cert,
+                "The password in TORVA_SIGNING_PASSWORD_FILE does not open the certificate %s (or "
+                "it is not a PKCS#12 file). Check the password file and the certificate." % cert]),
         }
         for case, (settings, lines) in cases.items():
             with self.subTest(case):
@@ -143,8 +152,8 @@ class SigningTest(unittest.TestCase):
                       env=dict(self.signed(), TORVA_SIGNING_TIMESTAMP_URL=server))
         self.assertEqual(signing.returncode, 2)
         self.assertEqual(signing.stderr.splitlines()[-2:], [
-            "sign-windows: osslsigncode 无法为 %s 签名（见上面它的输出）。请检查时间戳服务器 %s 是否可以访问。"
-            % (program, server),
+            "sign-windows: osslsigncode 无法为 %s 签名（见上面它的输出）。"
+            "请检查时间戳服务器 %s 是否可以访问。" % (program, server),
             "sign-windows: osslsigncode could not sign %s (its output is above). Check that the "
             "time-stamping server %s can be reached." % (program, server)])
         self.assertFalse(os.path.exists(program + ".signed"), "a half-signed copy is left")
