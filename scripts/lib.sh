@@ -36,6 +36,11 @@ export_source_date_epoch() {
 # package_file BUILD_DIR KEY: the file name of one of the packages that the build in BUILD_DIR
 # makes, from the BUILD_DIR/packages.json that it writes (program_zip, setup, panel_deb...).
 package_file() {
+  if [ ! -f "$1/packages.json" ]; then
+    echo "找不到 $1/packages.json：请先构建这个目录（scripts/build-windows DIR 或 scripts/package DIR）。" >&2
+    echo "$1/packages.json is missing: build that directory first (scripts/build-windows DIR or scripts/package DIR)." >&2
+    return 2
+  fi
   /usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' \
     "$1/packages.json" "$2"
 }
