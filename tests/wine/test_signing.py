@@ -97,6 +97,12 @@ class SigningTest(unittest.TestCase):
         for name in ("Uninstall.exe", "torva5820-test.exe", "torva5820-read.exe"):
             with self.subTest(installed=name):
                 self.assertSignedByTheThrowawayCertificate(os.path.join(folder, name))
+        # The signed uninstaller still passes its own integrity check, and uninstalls: in place
+        # (_?=), so that its status is its own.
+        uninstalled = run(["wine", "C:\\signed\\Uninstall.exe", "/S", "_?=C:\\signed"],
+                          env=wine.env, timeout=300)
+        self.assertEqual(uninstalled.returncode, 0, uninstalled.stderr)
+        self.assertFalse(os.path.exists(os.path.join(folder, "torva5820-test.exe")))
 
     def test_settings_that_cannot_sign_stop_the_build_before_it_starts_saying_what_to_do(self):
         missing = os.path.join(self.directory, "missing.p12")
