@@ -6,6 +6,7 @@ settings that cannot sign stop the build before it builds anything, saying what 
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -30,7 +31,17 @@ def packages(build):
 
 
 def run(command, env=None, timeout=120):
-    return subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
+    """Runs `command` in a process group of its own, which a run past its deadline ends whole:
+    a build that should not have started leaves no compiler running."""
+    with subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, start_new_session=True) as process:
+        try:
+            stdout, stderr = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.communicate()
+            raise
+    return subprocess.CompletedProcess(command, process.returncode, stdout, stderr)
 
 
 class SigningTest(unittest.TestCase):
