@@ -5,7 +5,7 @@
 # data for the panel.
 include(GNUInstallDirs)
 
-set(TORVA_MAINTAINER "TORVA-5820 test panel developers <torva5820-test@example.org>"
+set(TORVA_MAINTAINER "${TORVA_VENDOR} <torva5820-test@example.org>"
     CACHE STRING "Maintainer of the Debian packages")
 set(TORVA_HOMEPAGE "https://example.org/torva5820-test" CACHE STRING "The project's home page")
 set(TORVA_APPSTREAM_ID "org.example.torva5820_test" CACHE STRING "AppStream component id")
@@ -14,6 +14,7 @@ set(generated ${CMAKE_CURRENT_BINARY_DIR}/debian)
 configure_file(debian/copyright.in ${generated}/copyright @ONLY)
 configure_file(debian/changelog.in ${generated}/changelog @ONLY)
 configure_file(metainfo.xml.in ${generated}/${TORVA_APPSTREAM_ID}.metainfo.xml @ONLY)
+configure_file(torva5820-test.desktop.in ${generated}/torva5820-test.desktop @ONLY)
 
 # The manual page, from its scdoc source; gzip -n keeps the package reproducible.
 find_program(TORVA_SCDOC scdoc REQUIRED)
@@ -33,7 +34,7 @@ add_custom_target(manual_page ALL DEPENDS ${generated}/torva5820-test.1.gz ${gen
 
 install(TARGETS torva5820-test torva5820-read RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT panel)
-install(FILES torva5820-test.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+install(FILES ${generated}/torva5820-test.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT panel)
 install(FILES torva5820-test.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT panel)
@@ -61,13 +62,12 @@ endforeach()
 
 set(CPACK_PACKAGE_NAME torva5820-test)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "TORVA-5820 test panel developers")
+set(CPACK_PACKAGE_VENDOR "${TORVA_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${TORVA_MAINTAINER}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL panel simulator)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TORVA_HOMEPAGE}")
@@ -75,6 +75,15 @@ set(CPACK_DEBIAN_PANEL_PACKAGE_NAME torva5820-test)
 set(CPACK_DEBIAN_PANEL_PACKAGE_RECOMMENDS "fonts-arphic-uming | fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PANEL_PACKAGE_SUGGESTS torva5820-test-simulator)
 set(CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME torva5820-test-simulator)
+# The file names Debian's tools give (PACKAGE_VERSION_ARCHITECTURE.deb), written out here so that
+# packages.json names them too.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
+set(CPACK_DEBIAN_PANEL_FILE_NAME
+    ${CPACK_DEBIAN_PANEL_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
+set(CPACK_DEBIAN_SIMULATOR_FILE_NAME
+    ${CPACK_DEBIAN_SIMULATOR_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
 # Each description's first line is its package's synopsis (CPack would put a summary of its own
 # before it, were one set); each line within 80 columns, as Debian's policy asks.
 set(CPACK_COMPONENT_PANEL_DESCRIPTION

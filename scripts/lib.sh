@@ -32,3 +32,26 @@ export_source_date_epoch() {
   fi
   export SOURCE_DATE_EPOCH
 }
+
+# package_file BUILD_DIR KEY: the file name of one of the packages that the build in BUILD_DIR
+# makes, from the BUILD_DIR/packages.json that it writes (program_zip, setup, panel_deb...).
+package_file() {
+  if [ ! -f "$1/packages.json" ]; then
+    echo "找不到 $1/packages.json：请先构建这个目录（scripts/build-windows DIR 或 scripts/package DIR）。" >&2
+    echo "$1/packages.json is missing: build that directory first (scripts/build-windows DIR or scripts/package DIR)." >&2
+    return 2
+  fi
+  /usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' \
+    "$1/packages.json" "$2"
+}
+
+# make_zip STAGE ZIP: zips the folder of STAGE named as ZIP less ".zip" into ZIP, the folder at
+# the top, with Debian's reproducible-builds normaliser taking out what varies from one build to
+# the next (file order, access times).
+make_zip() {
+  local folder
+  folder=$(basename "$2" .zip)
+  rm -f "$2"
+  (cd "$1" && cmake -E tar cf "$2" --format=zip "$folder")
+  strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$2" >/dev/null
+}

@@ -1,4 +1,6 @@
 #pragma once
 
-// The application's title: caption of its message boxes.
-inline const char *const ApplicationTitle = "TORVA-5820 测试软件";
+#include "productname.h"
+
+// The application's title: caption of its message boxes, the product's Chinese name.
+inline const char *const ApplicationTitle = TORVA_PRODUCT_NAME_ZH;

@@ -4,6 +4,7 @@
 # differs is named by diffoscope. Usage: check_reproducible.sh PACKAGE_DIR WINDOWS_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
+source "$here/scripts/lib.sh"
 first_package=$1 first_windows=$2
 again_package=$first_package-again again_windows=$first_windows-again
 trap 'rm -rf "$again_package" "$again_windows"' EXIT
@@ -24,10 +25,13 @@ compare() { # first second
     failures=$((failures + 1))
   fi
 }
-for built in "$first_package"/*.deb "$first_windows"/torva5820-test*-win32*.zip \
-  "$first_windows"/torva5820-test-*-setup.exe; do
-  again=${built/#$first_package/$again_package}
-  again=${again/#$first_windows/$again_windows}
-  compare "$built" "$again"
+# Every package, by the names that each build gives them.
+for key in panel_deb simulator_deb; do
+  name=$(package_file "$first_package" $key)
+  compare "$first_package/$name" "$again_package/$name"
+done
+for key in program_zip simulator_zip source_zip setup; do
+  name=$(package_file "$first_windows" $key)
+  compare "$first_windows/$name" "$again_windows/$name"
 done
 [ "$failures" -eq 0 ]
