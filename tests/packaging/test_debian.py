@@ -26,6 +26,8 @@ from tests.support.waiting import DEADLINE, wait_for
 
 # The panel's window title, as the user reads it in the title bar and the task bar.
 PANEL_TITLE = "TORVA-5820光隔数据采集板测试软件"
+# The menu entry's name in the menu, in English and in Chinese.
+MENU_NAMES = {"Name": "TORVA-5820 Test Panel", "Name[zh_CN]": "TORVA-5820光隔数据采集板测试软件"}
 # What each package declares of other packages: names only, the versions being dpkg-shlibdeps'
 # to give. A relation field that is not in the table must be absent.
 RELATIONS = {
@@ -181,6 +183,9 @@ class MenuEntry(unittest.TestCase):
         panel.terminate()
         _, err = panel.communicate(timeout=DEADLINE)
         self.assertEqual(panel.returncode, 0, err)
+
+    def test_the_menu_names_the_panel_in_both_languages(self):
+        self.assertEqual({key: self.keys.get(key) for key in MENU_NAMES}, MENU_NAMES)
 
     def test_the_icon_is_in_the_icon_theme(self):
         icons = glob.glob(panel_tree("usr", "share", "icons", "hicolor", "*", "apps",
