@@ -276,19 +276,32 @@ class ReaderManual(unittest.TestCase):
             self.assertGreaterEqual(late, index * interval - 0.001, times)
 
     def default_duration(self, stated):
-        # No limit: the passes asked for, each 0.2 s apart, are all taken.
+        # Three passes over 2 s, or, where the stated default is a limit, over 1.5 times it: as
+        # many without --duration as with the stated value.
+        units = {"s": 1, "m": 60, "h": 3600, "d": 86400}
+        number, unit = re.fullmatch(r"([\d.]+)([smhd]?)", stated).groups()
+        limit = float(number) * units[unit or "s"]
+        self.assertLessEqual(limit, 10, "a default this long takes too long to check")
+        interval = "%d" % (limit * 750 if limit else 1000)
+        counts = []
         for arguments in ((), ("-d", stated)):
-            result = reader("--no-header", "-n", "4", "-i", "200", *arguments)
+            result = reader("--no-header", "-n", "3", "-i", interval, *arguments)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(len(rows(result.stdout)), 4, (arguments, result.stdout))
+            counts.append(len(rows(result.stdout)))
+        self.assertEqual(counts[0], counts[1], "passes without --duration and with -d %s" % stated)
+
+    def first_line(self, *arguments):
+        result = reader(*arguments)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.splitlines()[0]
 
     def default_channels(self, stated):
-        header = reader().stdout.splitlines()[0]
-        self.assertEqual(header, reader("-c", "0-31").stdout.splitlines()[0])
+        header = self.first_line()
+        self.assertEqual(header, self.first_line("-c", "0-31"))
         self.assertEqual(len(header.split(",")), 1 + int(stated), header)
 
     def default_header(self, stated):
-        first = {arguments: reader(*arguments).stdout.splitlines()[0]
+        first = {arguments: self.first_line(*arguments)
                  for arguments in ((), ("--header",), ("--no-header",))}
         self.assertEqual(first[()], first[("--header",)])
         self.assertNotEqual(first[()], first[("--no-header",)])
