@@ -104,7 +104,7 @@ def program_env(base=None, board=True, **variables):
 def manual_sections(page):
     """The packaged manual page as man renders it: {SECTION: [(entry, description)]}, an entry
     being a line at the first indent (an option, a status, a variable) and its description the
-    lines indented under it, joined."""
+    lines indented under it, joined (empty for a paragraph of the section's own)."""
     text = subprocess.run(["man", "-E", "UTF-8", "-l", page], check=True, capture_output=True,
                           text=True, env=dict(os.environ, MANWIDTH="400", **ENGLISH)).stdout
     sections, section, entry = {}, None, None
@@ -117,7 +117,12 @@ def manual_sections(page):
             sections[section].append(entry)
         elif section and entry and re.match(r"^ {11}\S", line):
             entry[1] = (entry[1] + " " + line.strip()).strip()
-    return {name: [(e, d) for e, d in entries if d] for name, entries in sections.items()}
+    return {name: [tuple(entry) for entry in entries] for name, entries in sections.items()}
+
+
+def entries(sections, name):
+    """The entries of a section that have a description: its options, statuses or variables."""
+    return [(entry, description) for entry, description in sections[name] if description]
 
 
 def man_page(program):
@@ -226,7 +231,7 @@ class ReaderManual(unittest.TestCase):
     def stated_defaults(self):
         """{option: the value the OPTIONS section says it takes by default}."""
         defaults = {}
-        for entry, description in self.sections["OPTIONS"]:
+        for entry, description in entries(self.sections, "OPTIONS"):
             option = re.search(r"--[\w-]*", entry).group(0)
             found = (re.search(r"(\S+) by default", description)
                      or re.search(r"(\S+), the default", description))
@@ -326,7 +331,7 @@ class ReaderManual(unittest.TestCase):
                        + [lambda: (self.output_closed(["-n", "1000000", "-i", "0"])
                                    - signal.SIGPIPE, None)],
         }
-        listed = [entry for entry, _ in self.sections["EXIT STATUS"]]
+        listed = [entry for entry, _ in entries(self.sections, "EXIT STATUS")]
         self.assertEqual(listed, list(provoked), "the manual page lists other statuses")
         for status, ways in provoked.items():
             for index, way in enumerate(ways):
@@ -371,15 +376,35 @@ class PanelManual(unittest.TestCase):
         cls.session = Session(accessibility=False)
         cls.addClassCleanup(cls.session.close)
 
-    def closed_by_its_close_box(self, board=True, **variables):
-        """The status the panel ends with once its first window (the panel, or the message box
-        it opens in place) is closed as its close box closes it."""
+    def test_the_signals_stated_end_the_panel_with_the_status_stated(self):
+        statement = " ".join(entry for entry, _ in self.sections["SIGNALS"])
+        sent = re.findall(r"\bSIG[A-Z]+\b", statement)
+        status = re.search(r"exits with status (\d+)", statement)
+        self.assertTrue(sent and status, statement)
+        for name in sent:
+            with self.subTest(signal=name):
+                panel = self.started()
+                self.wait_for_window(panel)
+                panel.send_signal(getattr(signal, name))
+                _, err = panel.communicate(timeout=DEADLINE)
+                self.assertEqual(panel.returncode, int(status.group(1)), err)
+
+    def started(self, board=True, **variables):
         panel = subprocess.Popen(["torva5820-test"], stdout=subprocess.DEVNULL,
                                  stderr=subprocess.PIPE, text=True,
                                  env=program_env(self.session.env, board=board, **variables))
         self.addCleanup(lambda: panel.poll() is not None or (panel.kill(), panel.wait()))
-        window = wait_for(lambda: xwindows.first_shown_window(self.session.env, pid=panel.pid),
-                          timeout=60, what="a window of the panel")
+        return panel
+
+    def wait_for_window(self, panel):
+        return wait_for(lambda: xwindows.first_shown_window(self.session.env, pid=panel.pid),
+                        timeout=60, what="a window of the panel")
+
+    def closed_by_its_close_box(self, board=True, **variables):
+        """The status the panel ends with once its first window (the panel, or the message box
+        it opens in place) is closed as its close box closes it."""
+        panel = self.started(board, **variables)
+        window = self.wait_for_window(panel)
         subprocess.run(["wmctrl", "-i", "-c", window], env=self.session.env, check=True)
         panel.communicate(timeout=DEADLINE)
         return panel.returncode
@@ -390,7 +415,7 @@ class PanelManual(unittest.TestCase):
                   lambda: self.closed_by_its_close_box(ZB7730_SIM_NO_BOARD="1")],
             "1": [lambda: self.closed_by_its_close_box(board=False)],
         }
-        listed = [entry for entry, _ in self.sections["EXIT STATUS"]]
+        listed = [entry for entry, _ in entries(self.sections, "EXIT STATUS")]
         self.assertEqual(listed, list(provoked), "the manual page lists other statuses")
         for status, ways in provoked.items():
             for index, way in enumerate(ways):
@@ -400,7 +425,7 @@ class PanelManual(unittest.TestCase):
     def test_the_simulated_board_defaults_stated_are_what_it_does(self):
         # The variables' defaults under ENVIRONMENT, against the reader on the packaged board:
         # without the variable as with it set to its stated default.
-        variables = dict(self.sections["ENVIRONMENT"])
+        variables = dict(entries(self.sections, "ENVIRONMENT"))
         no_board = re.search(r"(\d+) \(the default\)", variables["ZB7730_SIM_NO_BOARD"]).group(1)
         for value in (None, no_board):
             with self.subTest(ZB7730_SIM_NO_BOARD=value):
