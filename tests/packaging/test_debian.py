@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 from tests.support import xwindows
 from tests.support.session import Session
@@ -153,6 +154,18 @@ class AppStreamData(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotRegex(result.stdout, r"(?m)^[EW]:", result.stdout)
 
+    def test_the_binaries_it_provides_are_installed(self):
+        # A software centre finds the package by the programs it says it provides.
+        metainfo = glob.glob(panel_tree("usr", "share", "metainfo", "*.metainfo.xml"))
+        self.assertEqual(len(metainfo), 1, metainfo)
+        provided = ElementTree.parse(metainfo[0]).findall("provides/binary")
+        self.assertTrue(provided, "the AppStream data provides no binary")
+        for binary in provided:
+            with self.subTest(binary=binary.text):
+                self.assertTrue(os.access(panel_tree("usr", "bin", binary.text), os.X_OK),
+                                "the AppStream data provides %s, which the package does not "
+                                "install as a program in /usr/bin" % binary.text)
+
 
 class MenuEntry(unittest.TestCase):
     """The menu entry as a desktop runs it: its Exec line, the program found on PATH."""
@@ -168,7 +181,8 @@ class MenuEntry(unittest.TestCase):
         cls.keys = dict(line.split("=", 1) for line in group.splitlines() if "=" in line)
 
     def test_the_exec_line_opens_the_panel_on_the_simulated_board(self):
-        command = [word for word in shlex.split(self.keys["Exec"]) if not FIELD_CODES.fullmatch(word)]
+        command = [word for word in shlex.split(self.keys["Exec"])
+                   if not FIELD_CODES.fullmatch(word)]
         env = program_env(self.session.env)
         program = shutil.which(command[0], path=env["PATH"])
         self.assertEqual(program, panel_tree("usr", "bin", command[0]),
