@@ -9,7 +9,6 @@ packaged programs do.
 
 import datetime
 import glob
-import gzip
 import os
 import re
 import shlex
