@@ -21,6 +21,7 @@ import unittest
 from xml.etree import ElementTree
 
 from tests.support import xwindows
+from tests.support.panel import Panel
 from tests.support.session import Session
 from tests.support.waiting import DEADLINE, wait_for
 
@@ -445,6 +446,27 @@ class PanelManual(unittest.TestCase):
                 result = reader(**({} if value is None else {"ZB7730_SIM_NO_BOARD": value}))
                 self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(reader(ZB7730_SIM_NO_BOARD="1").returncode, 2)
+
+
+class BuiltInTranslation(unittest.TestCase):
+    """The panel package carries Qt's Chinese texts itself and needs no translations package:
+    the packaged panel's message box, as a screen reader reads it, says its button in the
+    locale's language."""
+
+    def test_the_message_box_button_speaks_the_locale_language(self):
+        session = Session()
+        self.addCleanup(session.close)
+        for language, caption in (("zh_CN.UTF-8", "确定"), ("C.UTF-8", "OK")):
+            with self.subTest(LANG=language):
+                panel = Panel(session, panel_tree("usr", "bin", "torva5820-test"),
+                              driver=os.path.join(simulator_library_dir(), "libZB7730.so"),
+                              env={"LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": "",
+                                   "LANG": language, "ZB7730_SIM_NO_BOARD": "1"})
+                self.addCleanup(panel.stop)
+                box = panel.message_box()
+                self.assertEqual([button.name for button in panel.buttons_in(box)], [caption])
+                panel.close_box()
+                self.assertEqual(panel.wait_exit(), 0, panel.stderr)
 
 
 if __name__ == "__main__":
