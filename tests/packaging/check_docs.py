@@ -4,17 +4,19 @@
 
 What counts as a name, kept simple and strict:
 - In README.md and docs/*.md, each word of a backticked span that holds a slash or ends in a
-  known file extension is a path; each word of one that begins with --, or that follows
-  torva5820-read or torva5820-test in a span, is an option.
-- In the Windows README.txt, each word that ends in a known extension or holds a backslash is a
-  path, and each word that begins with -- an option.
+  known file extension is a path. In a span that begins with torva5820-read or torva5820-test
+  (.exe or not), each word that begins with -- is that program's option; a span that begins with
+  -- is a lone option. Spans that begin with another program are not read for options.
+- In the Windows README.txt, each word that ends in a known extension or holds a path separator
+  is a path, and each word that begins with -- is the reader's option.
 A path names what is in the source tree, in a build (the Linux build, with what it installs, or
-the Windows build, with its program folder), or in both; a bare file name, a file of that name
-anywhere in them. VERSION stands for the project's version and SUITE, UNIT, DIGEST, * and ... for
-any text; a path that begins with build/, build-NAME/ or DIR/ is one under a build directory,
-whose name a script must make. An option is one that the reader's --help lists (English); the
-panel takes none. Options of other programs are named where they are meant: in a span that
-begins with that program, which is then not read for options."""
+the Windows build, with its program folder and what its zips hold below their top folder); a bare
+file name, a file or folder of that name anywhere in them. VERSION stands for the project's
+version and SUITE, UNIT, DIGEST, * and ... for any text; a path that begins with build/,
+build-NAME/ or DIR/ lies under a build directory, whose name a script must give. A program's
+option is one that its --help lists (English): the panel takes none. A lone option is the
+reader's, or one that a script's text holds. What is left is listed below with its reason, and
+an exception that no page needs any more is an error too."""
 
 import fnmatch
 import glob
