@@ -148,8 +148,10 @@ def installed(build, prefix):
 
 
 def reader_options(reader):
+    english = {name: value for name, value in os.environ.items()
+               if name not in ("LC_ALL", "LC_MESSAGES", "LANGUAGE")}
     usage = subprocess.run([reader, "--help"], capture_output=True, text=True, check=True,
-                           env=dict(os.environ, LANG="C.UTF-8", LC_ALL="", LANGUAGE="")).stdout
+                           env=dict(english, LANG="C.UTF-8")).stdout
     options = set(re.findall(r"(?<![\w-])--[a-z][\w-]*", usage))
     if len(options) < 5:
         sys.exit("check_docs: too few options found in --help:\n" + usage)

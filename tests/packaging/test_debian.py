@@ -50,7 +50,8 @@ RELATION_FIELDS = ("Pre-Depends", "Depends", "Recommends", "Suggests", "Enhances
 # Field codes that a desktop replaces in an Exec line (files, URLs, the icon, the name).
 FIELD_CODES = re.compile(r"%[fFuUick]")
 STEADY_CHANNELS = range(1, 6)  # steady levels on the simulated board, scaled by the gain
-ENGLISH = {"LANG": "C.UTF-8", "LC_ALL": "", "LANGUAGE": ""}
+# Messages in English: the language variables other than LANG are left unset.
+LANGUAGE_VARIABLES = ("LC_ALL", "LC_MESSAGES", "LANGUAGE")
 
 package_dir = None
 trees = {}  # package name -> the directory it is unpacked into
@@ -93,8 +94,9 @@ def program_env(base=None, board=True, **variables):
     """An environment in which the packaged programs run as if installed: the panel package's
     bin/ first on PATH and, with `board`, the simulator package's library on the search path."""
     env = dict(os.environ if base is None else base)
-    env.pop("LD_LIBRARY_PATH", None)
-    env.update(ENGLISH)
+    for name in ("LD_LIBRARY_PATH",) + LANGUAGE_VARIABLES:
+        env.pop(name, None)
+    env["LANG"] = "C.UTF-8"
     env["PATH"] = panel_tree("usr", "bin") + os.pathsep + env.get("PATH", "/usr/bin:/bin")
     if board:
         env["LD_LIBRARY_PATH"] = simulator_library_dir()
@@ -107,7 +109,7 @@ def manual_sections(page):
     being a line at the first indent (an option, a status, a variable) and its description the
     lines indented under it, joined (empty for a paragraph of the section's own)."""
     text = subprocess.run(["man", "-E", "UTF-8", "-l", page], check=True, capture_output=True,
-                          text=True, env=dict(os.environ, MANWIDTH="400", **ENGLISH)).stdout
+                          text=True, env=program_env(MANWIDTH="400")).stdout
     sections, section, entry = {}, None, None
     for line in text.splitlines():
         if re.match(r"^[A-Z][A-Z ]+$", line):
