@@ -1,8 +1,8 @@
 """The Debian packages as a user gets them, unpacked as dpkg would lay them out, and checked by
 what their files make happen: the menu entry, run as a desktop runs it, opens the panel on the
 simulator package's board; the packages name the packages they should; the AppStream data holds
-up against the tree it lands in; and the manual pages' defaults and exit statuses are what the
-packaged programs do.
+up against the tree it lands in; the panel speaks Chinese from the translation it carries; and
+the manual pages' defaults, exit statuses and signals are what the packaged programs do.
 
     TORVA_PACKAGE_DIR=build-package python3 -m tests.packaging.test_debian
 (ctest --test-dir build-package -L packaging sets it.)"""
