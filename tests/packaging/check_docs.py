@@ -6,7 +6,9 @@ What counts as a name, kept simple and strict:
 - In README.md and docs/*.md, each word of a backticked span that holds a slash or ends in a
   known file extension is a path. In a span that begins with torva5820-read or torva5820-test
   (.exe or not), each word that begins with -- is that program's option; a span that begins with
-  -- is a lone option. Spans that begin with another program are not read for options.
+  -- is a lone option. Spans that begin with another program are not read for options. A word
+  torva5820-NAME is a program or a Debian package that a build makes, torva5820-NAME(1) a manual
+  page that it installs.
 - In the Windows README.txt, each word that ends in a known extension or holds a path separator
   is a path, and each word that begins with -- is the reader's option.
 A path names what is in the source tree, in a build (the Linux build, with what it installs, or
@@ -32,6 +34,8 @@ EXTENSIONS = ("cpp", "h", "py", "sh", "md", "txt", "scd", "svg", "png", "json", 
 PATH = re.compile(r"^([\w.~$@*…+-]*/|[\w.~$@*…+-]*[\w*…]\.(%s)$)" % "|".join(EXTENSIONS))
 WINDOWS_PATH = re.compile(r"^[\w.@()-]+([\\/][\w.@ ()-]*)*(\.(%s)|\\)$" % "|".join(EXTENSIONS))
 OPTION = re.compile(r"^--[a-z][\w-]*")
+# A program, a package or a manual page of ours, by name: torva5820-read, torva5820-read(1).
+PRODUCT_NAME = re.compile(r"^torva5820-[\w-]+(\(1\))?$")
 PLACEHOLDERS = {"SUITE": "*", "UNIT": "*", "DIGEST": "*", "…": "*", "...": "*"}
 # Names a page may give that no tree holds, each for its reason.
 EXCEPTIONS = {
@@ -62,9 +66,9 @@ def version(source):
 
 
 def names_in_markdown(text):
-    """(paths, options) of the backticked spans of a Markdown page, each option as (program,
-    option)."""
-    paths, options = [], []
+    """(paths, options, products) of the backticked spans of a Markdown page, each option as
+    (program, option)."""
+    paths, options, products = [], [], []
     for span in re.findall(r"`([^`\n]+)`", text):
         words = span.split()
         if not words:
@@ -73,13 +77,16 @@ def names_in_markdown(text):
             word = word.strip("()[],;:\"'")
             if PATH.match(word) and not word.startswith(("http", "--", "$<")):
                 paths.append(word)
+        for word in words:
+            if PRODUCT_NAME.match(word):
+                products.append(word)
         program = words[0].replace(".exe", "")
         if program not in ("torva5820-read", "torva5820-test"):
             program = "lone" if words[0].startswith("--") else None
         for word in words if program else ():
             if OPTION.match(word):
                 options.append((program, OPTION.match(word).group(0)))
-    return paths, options
+    return paths, options, products
 
 
 def names_in_text(text):
@@ -92,7 +99,7 @@ def names_in_text(text):
             paths.append(word)
         elif OPTION.match(word):
             options.append(("torva5820-read", OPTION.match(word).group(0)))
-    return paths, options
+    return paths, options, []
 
 
 class Trees:
@@ -115,12 +122,32 @@ class Trees:
                 with zipfile.ZipFile(archive) as listing:
                     self.zipped.update(name.rstrip("/").partition("/")[2]
                                        for name in listing.namelist())
+        # The Debian packages that CPack makes from a build.
+        self.packages = set()
+        for root in roots:
+            config = os.path.join(root, "CPackConfig.cmake")
+            if os.path.isfile(config):
+                with open(config, encoding="utf-8") as cpack:
+                    self.packages.update(re.findall(
+                        r'^set\(CPACK_DEBIAN_\w+_PACKAGE_NAME "([^"]+)"\)', cpack.read(), re.M))
         self.scripts_text = ""
         for name in os.listdir(os.path.join(source, "scripts")):
             path = os.path.join(source, "scripts", name)
             if os.path.isfile(path):
                 with open(path, encoding="utf-8", errors="replace") as script:
                     self.scripts_text += script.read()
+
+    def names_product(self, name):
+        """Whether `name` is a program that a build installs, a Debian package that it makes,
+        or, as NAME(1), a manual page that it installs."""
+        page = re.fullmatch(r"(.+)\(1\)", name)
+        if page:
+            return any(os.path.isfile(os.path.join(root, "share", "man", "man1",
+                                                   page.group(1) + ".1.gz"))
+                       for root in self.roots)
+        return name in self.packages or any(
+            os.path.isfile(os.path.join(root, folder, name + suffix)) for root in self.roots
+            for folder in ("bin", "") for suffix in ("", ".exe"))
 
     def holds(self, path):
         pattern = path.replace("\\", "/")
@@ -179,9 +206,10 @@ def main(source, build, windows_build, reader):
             with open(page, encoding="utf-8") as text:
                 content = text.read()
             if page.endswith(".md"):
-                paths, named_options = names_in_markdown(content)
+                paths, named_options, products = names_in_markdown(content)
             else:
-                paths, named_options = names_in_text(content.replace("@VERSION@", "VERSION"))
+                paths, named_options, products = names_in_text(
+                    content.replace("@VERSION@", "VERSION"))
             name = os.path.relpath(page, source)
             used.update(paths)
             used.update(option for _, option in named_options)
@@ -189,6 +217,10 @@ def main(source, build, windows_build, reader):
                 if path not in EXCEPTIONS and not trees.holds(
                         path.replace("VERSION", version(source))):
                     problems.append("%s names %s, which no tree holds" % (name, path))
+            for product in dict.fromkeys(products):
+                if not trees.names_product(product):
+                    problems.append("%s names %s, which is no program, package or manual page "
+                                    "that a build makes" % (name, product))
             for program, option in dict.fromkeys(named_options):
                 if program == "lone":
                     # The reader's, or a script's, whose text holds it, or another program's.
