@@ -360,6 +360,25 @@ class ReaderManual(unittest.TestCase):
         result = reader(*arguments, **keywords)
         return result.returncode, result.stdout
 
+    def test_the_driver_library_is_taken_only_where_the_pages_say(self):
+        # From the directory of the executable, else from the library search path, never from
+        # the current directory: the packaged reader copied beside the simulator's library, or
+        # run as installed, the library on the search path or in the directory it is run in.
+        library = os.path.join(simulator_library_dir(), "libZB7730.so")
+        installed = panel_tree("usr", "bin", "torva5820-read")
+        for place, expected in (("beside the executable", 0), ("on the search path", 0),
+                                ("in the current directory", 1)):
+            with self.subTest(place=place), tempfile.TemporaryDirectory() as folder:
+                program = installed
+                if place == "beside the executable":
+                    program = shutil.copy2(installed, folder)
+                if place != "on the search path":
+                    shutil.copy2(library, folder)
+                result = subprocess.run([program], cwd=folder, capture_output=True, text=True,
+                                        timeout=60,
+                                        env=program_env(board=place == "on the search path"))
+                self.assertEqual(result.returncode, expected, result.stderr)
+
     def stopped(self, arguments, sent):
         process = started_reader(*arguments)
         self.addCleanup(lambda: process.poll() is not None or (process.kill(), process.wait()))
