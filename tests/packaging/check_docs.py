@@ -18,7 +18,7 @@ version and SUITE, UNIT, DIGEST, * and ... for any text; a path that begins with
 build-NAME/ or DIR/ lies under a build directory, whose name a script must give. A program's
 option is one that its --help lists (English): the panel takes none. A lone option is the
 reader's, or one that a script's text holds. What is left is listed below with its reason, and
-an exception that no page needs any more is an error too."""
+an exception that no page names, or that a tree holds, is an error too."""
 
 import fnmatch
 import glob
@@ -46,7 +46,6 @@ EXCEPTIONS = {
     "~/.cache/torva5820/qt-VERSION-i686-w64-mingw32-DIGEST/": "the same cache's Qt build",
     "~/.cache/torva5820/qt-VERSION-i686-w64-mingw32-DIGEST.logs/": "the same build's logs",
     "DIR.check/": "what check-fresh-debian unpacks beside the directory it checks",
-    "build-logs/": "the logs scripts/test writes as it runs",
     "/S": "the Windows setup program's switch for a silent run",
     "qtbase_zh_CN.qm": "Qt's Chinese translation from Debian's Qt, built into the panel",
     "readings.csv": "the file that an example writes",
@@ -150,6 +149,8 @@ class Trees:
             for folder in ("bin", "") for suffix in ("", ".exe"))
 
     def holds(self, path):
+        if path.startswith(("/", "~")):
+            return False  # the system's or the user's, not a tree's: an exception, if any
         pattern = path.replace("\\", "/")
         for placeholder, anything in PLACEHOLDERS.items():
             pattern = pattern.replace(placeholder, anything)
@@ -214,8 +215,10 @@ def main(source, build, windows_build, reader):
             used.update(paths)
             used.update(option for _, option in named_options)
             for path in dict.fromkeys(paths):
-                if path not in EXCEPTIONS and not trees.holds(
-                        path.replace("VERSION", version(source))):
+                held = trees.holds(path.replace("VERSION", version(source)))
+                if path in EXCEPTIONS and held:
+                    problems.append("the exception for %s is not needed: a tree holds it" % path)
+                elif path not in EXCEPTIONS and not held:
                     problems.append("%s names %s, which no tree holds" % (name, path))
             for product in dict.fromkeys(products):
                 if not trees.names_product(product):
