@@ -61,15 +61,18 @@ def setUpModule():
     global package_dir
     package_dir = os.environ.get("TORVA_PACKAGE_DIR")
     if not package_dir:
-        sys.exit("TORVA_PACKAGE_DIR names the directory of the .deb files: run these tests "
+        sys.exit("没有指定 TORVA_PACKAGE_DIR（.deb 文件所在的目录）：先运行 scripts/package，再用 "
+                 "ctest --test-dir build-package -L packaging 运行这些测试。\n"
+                 "TORVA_PACKAGE_DIR names the directory of the .deb files: run these tests "
                  "with ctest --test-dir build-package -L packaging, after scripts/package.")
     root = tempfile.mkdtemp(prefix="torva-packages-")
     unittest.addModuleCleanup(shutil.rmtree, root, True)
     for package in RELATIONS:
         found = glob.glob(os.path.join(package_dir, package + "_*.deb"))
         if len(found) != 1:
-            sys.exit("%s: expected one %s_*.deb, found %r: build the packages with "
-                     "scripts/package." % (package_dir, package, found))
+            sys.exit("%s 中应有一个 %s_*.deb，找到的是 %r：请用 scripts/package 构建软件包。\n"
+                     "%s: expected one %s_*.deb, found %r: build the packages with "
+                     "scripts/package." % ((package_dir, package, found) * 2))
         trees[package] = os.path.join(root, package)
         subprocess.run(["dpkg-deb", "-x", found[0], trees[package]], check=True)
 
