@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Checks the built packages: what each holds, what it declares, and that the menu entry is valid.
+# Checks the built packages' form: what each holds, that the menu entry is valid, and lintian's
+# verdict. What each declares of other packages, the AppStream data against the tree it lands in
+# and what the files make happen are test_debian.py's. Usage: check_packages.sh PACKAGE_DIR
 set -euo pipefail
 dir=$1
 panel=$(ls "$dir"/torva5820-test_*.deb)
@@ -26,10 +28,6 @@ check "panel installs its menu entry" test -f "$root/panel/usr/share/application
 check "menu entry is valid" desktop-file-validate "$root/panel/usr/share/applications/torva5820-test.desktop"
 check "panel installs its icon" test -f "$root/panel/usr/share/icons/hicolor/scalable/apps/torva5820-test.svg"
 check "panel carries no driver" bash -c "! find '$root/panel' -name 'libZB7730*' | grep -q ."
-check "panel declares its Qt libraries" bash -c "dpkg-deb -f '$panel' Depends | grep -q libqt6widgets6"
-check "panel carries Qt's Chinese translation itself, needing no translations package" bash -c \
-  "! dpkg-deb -f '$panel' Depends | grep -q translations"
-check "panel does not pull in the simulator" bash -c "! dpkg-deb -f '$panel' Depends | grep -q simulator"
 check "simulator installs the driver on the library path" \
   test -f "$root/simulator/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libZB7730.so"
 check "simulator exports exactly the three entry points" bash -c \
@@ -54,8 +52,6 @@ for page in "$root"/panel/usr/share/man/man1/torva5820-{test,read}.1.gz; do
   check "the manual page $(basename "$page" .1.gz)(1) renders without warnings" bash -c \
     "[ -z \"\$(man --warnings -E UTF-8 -l '$page' 2>&1 >/dev/null)\" ] && man -E UTF-8 -l '$page' | grep -q 'EXIT STATUS'"
 done
-check "the AppStream data is valid" appstreamcli validate --no-net \
-  "$root"/panel/usr/share/metainfo/*.metainfo.xml
 check "the menu entry has keywords" grep -q '^Keywords=' \
   "$root/panel/usr/share/applications/torva5820-test.desktop"
 
