@@ -25,10 +25,11 @@ from tests.support.panel import Panel
 from tests.support.session import Session
 from tests.support.waiting import DEADLINE, wait_for
 
-# The panel's window title, as the user reads it in the title bar and the task bar.
-PANEL_TITLE = "TORVA-5820光隔数据采集板测试软件"
+# The panel's window title, as the user reads it in the title bar and the task bar, on the
+# simulator package's board.
+PANEL_TITLE = "TORVA-5820光隔数据采集板测试软件（模拟板卡）"
 # The menu entry's name in the menu, in English and in Chinese.
-MENU_NAMES = {"Name": "TORVA-5820 Test Panel", "Name[zh_CN]": "TORVA-5820光隔数据采集板测试软件"}
+MENU_NAMES = {"Name": "TORVA-5820 Test Panel", "Name[zh_CN]": "TORVA-5820 测试软件"}
 # What each package declares of other packages: names only, the versions being dpkg-shlibdeps'
 # to give. A relation field that is not in the table must be absent.
 RELATIONS = {
