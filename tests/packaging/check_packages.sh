@@ -30,8 +30,8 @@ check "panel installs its icon" test -f "$root/panel/usr/share/icons/hicolor/sca
 check "panel carries no driver" bash -c "! find '$root/panel' -name 'libZB7730*' | grep -q ."
 check "simulator installs the driver on the library path" \
   test -f "$root/simulator/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libZB7730.so"
-check "simulator exports exactly the three entry points" bash -c \
-  "[ \"\$(nm -D --defined-only '$root/simulator/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libZB7730.so' | awk '\$2 == \"T\" {print \$3}' | sort | tr '\n' ' ')\" = 'ZB7730_AD ZB7730_Close ZB7730_Open ' ]"
+check "simulator exports exactly the three entry points and the one that says it is the simulator" bash -c \
+  "[ \"\$(nm -D --defined-only '$root/simulator/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libZB7730.so' | awk '\$2 == \"T\" {print \$3}' | sort | tr '\n' ' ')\" = 'ZB7730_AD ZB7730_Close ZB7730_IsSimulator ZB7730_Open ' ]"
 
 # As Debian itself would take them.
 check "lintian finds no error or warning" lintian --fail-on error,warning "$panel" "$simulator"

@@ -43,7 +43,7 @@ RELATIONS = {
         "Suggests": "torva5820-test-simulator",
     },
     "torva5820-test-simulator": {
-        "Depends": "libc6, libstdc++6",
+        "Depends": "libc6, libgcc-s1, libstdc++6",
     },
 }
 RELATION_FIELDS = ("Pre-Depends", "Depends", "Recommends", "Suggests", "Enhances", "Breaks",
@@ -252,6 +252,8 @@ class ReaderManual(unittest.TestCase):
         """{option: the value the OPTIONS section says it takes by default}."""
         defaults = {}
         for entry, description in entries(self.sections, "OPTIONS"):
+            if not entry.lstrip().startswith("-"):
+                continue  # an example in the section's text, not an option
             option = re.search(r"--[\w-]*", entry).group(0)
             found = (re.search(r"(\S+) by default", description)
                      or re.search(r"(\S+), the default", description))
