@@ -124,6 +124,9 @@ class FaultTest(unittest.TestCase):
                     report = load_report("libZB7730.so", [file], detail.format(file=file),
                                          panel.folder, problem, missing)
                 box = panel.message_box()
+                # On standard error whole while the box is still up: a log or a terminal holds
+                # the report even if the box is never answered.
+                self.assertEqual(panel.stderr, report + "\n")
                 self.assertEqual(box.name, APPLICATION_TITLE)
                 self.assertIn(report, panel.texts_in(box))
                 if driver not in (WITHOUT_CLOSE, WITHOUT_AD):
