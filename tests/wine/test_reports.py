@@ -57,6 +57,8 @@ class DriverReportTest(unittest.TestCase):
                     panel.click("Command7" if arguments["driver"] == DOUBLE_WITHOUT_CLOSE
                                 else "Command1")
                 text = panel.message_box_text()
+                # On standard error while the box is still up.
+                self.assertIn(text, panel.stderr)
                 panel.dismiss_message_box()
                 self.assertNotEqual(panel.wait_exit(), 0)
                 folder = windows_path(panel.folder)
@@ -104,6 +106,7 @@ class DriverReportTest(unittest.TestCase):
                     self.addCleanup(panel.stop)
                     text = panel.message_box_text()
                     self.assertIsNone(panel.x_window(geometry().caption))
+                    self.assertIn(text, panel.stderr)
                     panel.dismiss_message_box()
                     self.assertEqual(panel.wait_exit(), 1)
                     beside = "Z:" + os.path.join(panel.folder, "ZB7730.dll").replace("/", "\\")
