@@ -148,7 +148,8 @@ class CommandPromptTest(unittest.TestCase):
                 else:
                     self.assertEqual(screen, "")
                     self.assertNotIn(b"\n", written.replace(b"\r\n", b""))
-                    messages = written.decode("utf-8").replace("\r\n", "\n")
+                    messages = written.decode("utf-8", errors="replace").replace("\r\n",
+                                                                                  "\n")
                 self.assertEqual(messages[:len(report) + 1], report + "\n")
                 self.assertEqual(set(messages[len(report) + 1:].splitlines()) -
                                  {WINE_ICON_WARNING}, set())

@@ -126,6 +126,8 @@ def files_of(root):
 
 
 class InstalledProgramTest(unittest.TestCase):
+    maxDiff = None  # a table's every value that differs
+
     def paths(self, wine_session):
         """The install folder as Windows names it and as a Linux path, and the Start-menu
         folder's Linux path."""
@@ -200,21 +202,28 @@ class InstalledProgramTest(unittest.TestCase):
             # The copy's pages (confirm, then Close) are pressed through until its window goes.
             process.wait(DEADLINE)
 
+            shown = []
+
             def closed():
                 windows = xwindows.visible_windows(wine_session.env, name="TORVA-5820")
+                shown.extend(windows)
                 for window in windows:
                     subprocess.run(["xdotool", "windowfocus", "--sync", window, "key",
                                     "Return"], env=wine_session.env, capture_output=True)
-                return not windows and not os.path.exists(self.paths(wine_session)[1])
-            wait_for(closed, timeout=4 * DEADLINE, interval=1.5, what="the uninstaller to end")
+                return shown and not windows
+            wait_for(closed, timeout=4 * DEADLINE, interval=1.5,
+                     what="the uninstaller's window to show, then to close")
         else:
             self.assertEqual(process.wait(DEADLINE), 0)
         # The copy ends with the registry: whatever of the program is still there once the
         # deadline has passed was left.
         windows, linux, menu = self.paths(wine_session)
-        wait_for(lambda: not (of_the_program(registry(wine_session)) or os.path.exists(linux)
-                              or os.path.exists(menu)),
-                 timeout=2 * DEADLINE, interval=1, what="the program's keys and folders to go")
+        try:
+            wait_for(lambda: not (of_the_program(registry(wine_session)) or os.path.exists(linux)
+                                  or os.path.exists(menu)),
+                     timeout=2 * DEADLINE, interval=1, what="the program's keys and folders to go")
+        except AssertionError:
+            pass  # the checks after the uninstall name what is left
 
     def start_and_close_the_program(self, wine_session):
         """Starts the installed panel beside a driver in the system folder and closes its
@@ -250,19 +259,22 @@ class InstalledProgramTest(unittest.TestCase):
                             timeout=4 * DEADLINE).returncode, 0)
                     else:
                         self.assertEqual(self.install_by_hand(wine_session), 0)
-                    command = self.assert_listed_in_programs_and_features(wine_session)
-                    if installed == "silently" and wine_session.arch == "win32":
-                        self.start_and_close_the_program(wine_session)
-                    self.uninstall(wine_session, command, by_hand=installed == "by hand")
+                    # Uninstalled whatever the entry shows, so that the next case starts afresh.
+                    command = '"%s\\Uninstall.exe"' % windows
+                    try:
+                        command = self.assert_listed_in_programs_and_features(wine_session)
+                        if installed == "silently" and wine_session.arch == "win32":
+                            self.start_and_close_the_program(wine_session)
+                    finally:
+                        self.uninstall(wine_session, command, by_hand=installed == "by hand")
+                    # Nothing of the program in the registry, and nothing on the disk that was
+                    # not there before, the program's folders included, but the uninstaller's
+                    # own copy in the user's Temp folder, which Windows deletes at its next start.
                     after = registry(wine_session)
-                    self.assertEqual(of_the_program(after), [])
-                    self.assertFalse(os.path.exists(linux), os.listdir(os.path.dirname(linux)))
-                    self.assertFalse(os.path.exists(menu))
-                    # Nothing on the disk that was not there before, but the uninstaller's own
-                    # copy in the user's Temp folder, which Windows deletes when it next starts.
                     new = files_of(wine_session.drive_c) - files_before
-                    self.assertEqual({path.lower() for path in new} -
-                                     deleted_at_next_start(after), set())
+                    self.assertEqual(of_the_program(after) + sorted(
+                        path for path in new if path.lower() not in deleted_at_next_start(after)),
+                        [])
 
     def test_each_file_carries_its_version_as_explorer_shows_it(self):
         wine_session = session()
