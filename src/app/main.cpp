@@ -1,5 +1,6 @@
 #include "boarddriver.h"
 #include "module1.h"
+#include "qtmessages.h"
 #include "qttranslation.h"
 #include "runningmarker.h"
 #include "screenscaling.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    WriteQtMessagesAsReports();
     MarkProgramRunning();
     FollowScreenResolution();
     QApplication app(argc, argv);

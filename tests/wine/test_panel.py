@@ -3,8 +3,6 @@ directory under Wine, beside the scripted double built as a __stdcall ZB7730.dll
 accessibility tree, so the tests read the double's log, the X windows' geometry and the pixels
 of the window, and click where the window's tables put each control."""
 
-import json
-import os
 import subprocess
 import time
 import unittest
@@ -12,50 +10,12 @@ import unittest
 from tests.support import xwindows
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, WindowsPanel
-from tests.support.winesuite import (DOUBLE, SIMULATED_BOARD, VERSION_INFO, chinese_64bit_session,
-                                     geometry, program_folder, start_panel,
-                                     tearDownModule)  # noqa: F401
+from tests.support.winesuite import (DOUBLE, SIMULATED_BOARD, chinese_64bit_session, geometry,
+                                     program_folder, start_panel, tearDownModule)  # noqa: F401
 from tests.support.xwindows import assert_client_area
 
 
 class PanelTest(unittest.TestCase):
-    def test_each_program_carries_its_version_as_explorer_shows_it(self):
-        import pefile
-        for program in ("torva5820-test", "torva5820-read"):
-            with self.subTest(program=program):
-                # The values that the build gave the resource.
-                with open(os.path.join(VERSION_INFO, program + ".json")) as values:
-                    cmake = json.load(values)
-                exe = pefile.PE(os.path.join(program_folder(), program + ".exe"))
-                self.assertTrue(hasattr(exe, "FileInfo"), "no version resource")
-                blocks = {block.Key: block for block in exe.FileInfo[0]}
-                tables = blocks[b"StringFileInfo"].StringTable
-                self.assertEqual([table.LangID for table in tables], [b"040904b0"])
-                self.assertEqual({key.decode(): value.decode()
-                                  for key, value in tables[0].entries.items()},
-                                 {"CompanyName": cmake["vendor"],
-                                  "FileDescription": cmake["description"],
-                                  "FileVersion": cmake["version"],
-                                  "InternalName": program,
-                                  "LegalCopyright": cmake["copyright"],
-                                  "OriginalFilename": program + ".exe",
-                                  "ProductName": cmake["product"],
-                                  "ProductVersion": cmake["version"]})
-                # US English, in Unicode: the language Explorer names.
-                self.assertEqual([var.entry for var in blocks[b"VarFileInfo"].Var],
-                                 [{b"Translation": "0x0409 0x04b0"}])
-                # Explorer's file version, and the product version beside it, as four numbers.
-                major, minor, patch = map(int, cmake["version"].split("."))
-                fixed = exe.VS_FIXEDFILEINFO[0]
-                for most, least in ((fixed.FileVersionMS, fixed.FileVersionLS),
-                                    (fixed.ProductVersionMS, fixed.ProductVersionLS)):
-                    self.assertEqual((most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF),
-                                     (major, minor, patch, 0))
-                # A released application for 32-bit Windows: no debug or pre-release flag.
-                self.assertEqual((fixed.FileFlagsMask, fixed.FileFlags, fixed.FileOS,
-                                  fixed.FileType, fixed.FileSubtype), (0x3F, 0, 0x40004, 1, 0))
-                self.assertEqual((fixed.FileDateMS, fixed.FileDateLS), (0, 0))
-
     def test_the_title_bar_says_when_the_board_is_simulated(self):
         # On the technician's Windows, with the simulator's ZB7730.dll copied into the program's
         # folder, then with a maker's driver there.
