@@ -9,6 +9,7 @@ import unittest
 
 from tests.support import driverlog, xwindows
 from tests.support.reports import READER_NO_BOARD, load_report
+from tests.support.readertexts import usage_error
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
@@ -16,10 +17,8 @@ from tests.support.winesuite import (CONSOLE_RUN, DOUBLE, chinese_64bit_session,
                                      program_folder, tearDownModule)  # noqa: F401
 
 HEADER = ",".join(["time"] + ["ch%02d" % channel for channel in range(3)])
-# A usage error, in Chinese then English, before the usage (the reader's own tests check that
-# text whole; here it is what --help writes to a pipe).
-USAGE_ERROR = ("torva5820-read: --gain 只取 1、2、4 或 8，不能是“3”。\n"
-               "torva5820-read: --gain takes 1, 2, 4 or 8, not \"3\"\n\n")
+# A usage error: what is wrong, in Chinese then English, then where to read more.
+USAGE_ERROR = usage_error("--gain 只取 1、2、4 或 8，不能是“3”。", '--gain takes 1, 2, 4 or 8, not "3"')
 # Qt's warning, on standard error, for each icon of a message box that Wine's Chinese Windows
 # does not hand over: Wine's alone.
 WINE_ICON_WARNING = "QPixmap::fromWinHICON(), failed to GetIconInfo() (无效光标句柄。)"
@@ -71,20 +70,11 @@ class CommandPromptTest(unittest.TestCase):
                 return False
         wait_for(answered, timeout=DEADLINE, interval=0, what="the message box answered")
 
-    def usage(self):
-        """The usage as --help writes it to a pipe, in UTF-8 with CR LF."""
-        run = ProgramRun(program_folder(), None, wine_session=chinese_64bit_session(),
-                         name="torva5820-read.exe", arguments=["--help"])
-        self.addCleanup(run.stop)
-        status, out, err = run.run(text=False)
-        self.assertEqual((status, err), (0, b""))
-        return out.decode("utf-8").replace("\r\n", "\n")
-
     def reader_cases(self):
         """Each case: the arguments, the double's script, the status and the messages."""
         return {"two passes": (["-n", "2", "-i", "0", "-c", "0-2"], None, 0, ""),
                 "no board": ([], {"OPEN_RESULT": "0"}, 2, READER_NO_BOARD),
-                "a usage error": (["--gain", "3"], None, 64, USAGE_ERROR + self.usage())}
+                "a usage error": (["--gain", "3"], None, 64, USAGE_ERROR)}
 
     def test_the_reader_with_only_its_readings_redirected(self):
         # The readings in the file, UTF-8 with CR LF; the messages on the console, whole.
