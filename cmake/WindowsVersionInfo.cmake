@@ -1,8 +1,17 @@
-# torva_windows_version_info(target description): gives a Windows program the VERSIONINFO
+# torva_windows_version_info(target description): gives a Windows program or DLL the VERSIONINFO
 # resource that Explorer's file properties and the Task Manager show: file and product version
 # from the project's version, product name, description, maker and copyright. The values also go
 # into version-info/TARGET.json in the build tree, for the test that reads the resource back.
 function(torva_windows_version_info target description)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL SHARED_LIBRARY)
+    get_target_property(original ${target} OUTPUT_NAME)
+    set(original ${original}.dll)
+    set(file_type 0x2)
+  else()
+    set(original ${target}.exe)
+    set(file_type 0x1)
+  endif()
   set(numbers "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
   file(WRITE ${rc} "1 VERSIONINFO
@@ -11,7 +20,7 @@ PRODUCTVERSION ${numbers}
 FILEFLAGSMASK 0x3f
 FILEFLAGS 0x0
 FILEOS 0x40004
-FILETYPE 0x1
+FILETYPE ${file_type}
 FILESUBTYPE 0x0
 BEGIN
   BLOCK \"StringFileInfo\"
@@ -23,7 +32,7 @@ BEGIN
       VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
       VALUE \"InternalName\", \"${target}\"
       VALUE \"LegalCopyright\", \"${TORVA_COPYRIGHT}\"
-      VALUE \"OriginalFilename\", \"${target}.exe\"
+      VALUE \"OriginalFilename\", \"${original}\"
       VALUE \"ProductName\", \"${TORVA_PRODUCT_NAME}\"
       VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
     END
