@@ -40,26 +40,31 @@ std::string escaped(const std::wstring &text)
     return utf8(out);
 }
 
-// A top-level window's title, read without a message to it, so that no other program's window
-// can hold up the listing.
-std::string titleOf(HWND window)
+// The text that the window manager keeps for a window: a title, a button's or a label's text,
+// read without a message to the window, so that no busy program can hold up the listing.
+std::wstring keptText(HWND window)
 {
-    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    std::wstring text(8192, L'\0'); // GetWindowTextLength would send a message
     text.resize(size_t(InternalGetWindowText(window, text.data(), int(text.size()))));
-    return escaped(text);
+    return text;
 }
 
-// What a control shows: its text as WM_GETTEXT gives it, which an edit box's and a rich edit's
-// contents are too, asked with a deadline.
+// What a control shows. An edit box or a rich edit keeps its contents itself: they are asked for
+// with WM_GETTEXT, with a deadline ("<no answer>" past it).
 std::string textOf(HWND control)
 {
+    wchar_t className[64] = L"";
+    GetClassNameW(control, className, 64);
+    const std::wstring kind = className;
+    if (kind != L"Edit" && kind.rfind(L"RichEdit", 0) != 0)
+        return escaped(keptText(control));
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+    if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
         return "<no answer>";
     std::wstring text(size_t(length) + 1, L'\0');
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutW(control, WM_GETTEXT, WPARAM(text.size()),
-                             reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                             reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
                              &copied))
         return "<no answer>";
     text.resize(size_t(copied));
@@ -84,7 +89,7 @@ struct Search {
 BOOL CALLBACK writeWindow(HWND window, LPARAM search)
 {
     auto &found = *reinterpret_cast<Search *>(search);
-    const std::string title = titleOf(window);
+    const std::string title = escaped(keptText(window));
     if (IsWindowVisible(window) && title.rfind(found.title, 0) == 0) {
         found.lines += "window\t" + title + '\n';
         EnumChildWindows(window, writeControl, reinterpret_cast<LPARAM>(&found.lines));
