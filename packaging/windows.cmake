@@ -5,9 +5,9 @@
 # copy of it lands beside the program by accident.
 include(WindowsRuntime)
 
-# Notes for Windows in its own line endings, with the version (and the simulated board's
-# description) filled in, and marked as UTF-8 so
-# that Notepad on a Chinese Windows 7 does not read their Chinese as the ANSI code page.
+# Notes for Windows in its own line endings, with the version and the simulated board's
+# description filled in, and marked as UTF-8 so that Notepad on a Chinese Windows 7 does not read
+# their Chinese as the ANSI code page.
 function(torva_windows_text source destination)
   file(READ ${source} text)
   string(REPLACE "@VERSION@" "${PROJECT_VERSION}" text "${text}")

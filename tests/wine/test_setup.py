@@ -1,11 +1,14 @@
 """The setup program as a technician runs it under Wine: silently or by hand, in English or
-Chinese, on 32-bit and 64-bit Windows, an upgrade over an older version, the running program's
-check, and the program started from its Start-menu entry."""
+Chinese, on 32-bit and 64-bit Windows, each page's and box's whole text and buttons, a reinstall
+and an upgrade over an older version, the running program's check, the program and the Chinese
+readme started from their Start-menu entries, and the uninstaller with the simulated board's or a
+maker's driver in the program's folder."""
 
 import glob
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -232,10 +235,18 @@ class SetupByHand:
         self.contents = {}  # each page's controls, by its title
 
     def stop(self):
+        """Ends the run, and the uninstaller's copy of itself that it hands over to, which a
+        test that failed midway leaves on the screen, in the way of the next test."""
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(10)
         self.trace.close()
+        for window in self.x_windows():
+            pid = subprocess.run(["xdotool", "getwindowpid", window], env=self.wine.env,
+                                 capture_output=True, text=True).stdout.strip()
+            if pid:
+                os.kill(int(pid), signal.SIGKILL)
+        wait_for(lambda: not self.x_windows(), timeout=DEADLINE, what="the setup windows to go")
 
     def messages(self):
         """The texts of the message boxes shown so far, from Wine's trace."""
@@ -520,9 +531,9 @@ class SetupProgramTest(unittest.TestCase):
 
     def reinstall_and_uninstall_by_hand(self, wine):
         texts, names = TEXTS[wine.language], NAMES[wine.language]
-        self.installed_by_hand_before(wine)
         folder = self.folders(wine)[0]
-        self.addCleanup(shutil.rmtree, folder, True)  # the driver it keeps
+        self.addCleanup(shutil.rmtree, folder, True)  # the driver it keeps, once uninstalled
+        self.installed_by_hand_before(wine)
         readme = os.path.join(folder, "README.txt")
         with open(readme, "w") as text:
             text.write("left by an older version\n")
@@ -578,18 +589,17 @@ class SetupProgramTest(unittest.TestCase):
         for wine in (session(), chinese_64bit_session()):
             for driver, left in ((SIMULATOR, None), (DOUBLE, ["ZB7730.dll"])):
                 with self.subTest(language=wine.language, driver=os.path.basename(driver)):
-                    self.assertEqual(self.setup(wine, "/S")[0], 0)
                     folder = self.folders(wine)[0]
+                    self.addCleanup(shutil.rmtree, folder, True)
+                    self.assertEqual(self.setup(wine, "/S")[0], 0)
                     shutil.copy2(driver, os.path.join(folder, "ZB7730.dll"))
                     subprocess.run(["wine", self.install_folder(wine) + "\\Uninstall.exe", "/S"],
                                    env=wine.env, check=True, capture_output=True, timeout=120)
-
-                    def gone():
-                        if not os.path.exists(os.path.join(folder, "Uninstall.exe")):
-                            return [os.listdir(folder)] if os.path.isdir(folder) else [None]
-                    self.assertEqual(wait_for(gone, timeout=DEADLINE,
-                                              what="the uninstaller to finish")[0], left)
-                    shutil.rmtree(folder, ignore_errors=True)
+                    # Its uninstall entry goes last, once the folder has been dealt with.
+                    wait_for(lambda: not self.uninstall_entries(wine), timeout=DEADLINE,
+                             what="the uninstaller to finish")
+                    self.assertEqual(sorted(os.listdir(folder)) if os.path.isdir(folder)
+                                     else None, left)
 
     def test_the_chinese_readme_is_utf8_with_a_bom_and_crlf_and_its_entry_opens_it_in_notepad(
             self):
