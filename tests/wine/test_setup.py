@@ -506,18 +506,27 @@ class SetupProgramTest(unittest.TestCase):
         self.with_driver_in_the_system_folder(wine)
         self.close_program(wine, self.open_start_menu_entry(wine))
 
-    def test_over_another_version_it_asks_to_uninstall_the_old_one_and_escape_changes_nothing(
+    def test_over_another_version_or_the_same_it_asks_its_own_question_and_no_changes_nothing(
             self):
+        """Over an older version, whether to uninstall it first, which Escape (Cancel) ends; over
+        the same version, whether to reinstall it, which N (No) ends. Either way nothing
+        changes."""
+        cases = (("0.0.1", "uninstall_old_first", "Escape"), (VERSION, "reinstall", "n"))
         for wine in (session(), chinese_64bit_session()):
-            with self.subTest(language=wine.language, arch=wine.arch):
-                before = self.installed_by_hand_before(wine)
-                subprocess.run(["wine", "reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion",
-                                "/d", "0.0.1", "/f", *self.registry_view(wine)],
-                               env=wine.env, check=True, capture_output=True)
-                self.assertEqual(self.setup_by_hand_and_cancel(wine),
-                                 (2, [TEXTS[wine.language]["uninstall_old_first"]]))
-                self.assertEqual((self.files(wine), self.menu_entries(wine),
-                                  self.uninstall_entries(wine)), before)
+            for installed, question, key in cases:
+                with self.subTest(language=wine.language, arch=wine.arch, installed=installed):
+                    before = self.installed_by_hand_before(wine)
+                    subprocess.run(["wine", "reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion",
+                                    "/d", installed, "/f", *self.registry_view(wine)],
+                                   env=wine.env, check=True, capture_output=True)
+                    setup = SetupByHand(wine)
+                    self.addCleanup(setup.stop)
+                    setup.answer(key)
+                    self.assertEqual((setup.process.wait(DEADLINE), setup.boxes),
+                                     (2, [TEXTS[wine.language][question]]))
+                    self.assertEqual((self.files(wine), self.menu_entries(wine),
+                                      self.uninstall_entries(wine)), before)
+                    self.assertEqual(self.uninstall(wine), 0)
 
     def test_a_reinstall_by_hand_shows_each_page_whole_then_uninstalls_keeping_a_makers_driver(
             self):
