@@ -5,21 +5,32 @@
 # copy of it lands beside the program by accident.
 include(WindowsRuntime)
 
-# Notes for Windows in its own line endings, with the version filled in, and marked as UTF-8 so
-# that Notepad on a Chinese Windows 7 does not read their Chinese as the ANSI code page.
+# Notes for Windows in its own line endings, with the version and the simulated board's
+# description filled in, and marked as UTF-8 so that Notepad on a Chinese Windows 7 does not read
+# their Chinese as the ANSI code page.
 function(torva_windows_text source destination)
   file(READ ${source} text)
   string(REPLACE "@VERSION@" "${PROJECT_VERSION}" text "${text}")
   string(REPLACE "@PRODUCT_NAME@" "${TORVA_PRODUCT_NAME}" text "${text}")
   string(REPLACE "@PRODUCT_NAME_ZH@" "${TORVA_PRODUCT_NAME_ZH}" text "${text}")
+  string(REPLACE "@SIMULATOR_DESCRIPTION@" "${TORVA_SIMULATOR_DESCRIPTION}" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   string(ASCII 239 187 191 byte_order_mark)
   file(WRITE ${destination} "${byte_order_mark}${text}")
 endfunction()
 set(notes ${CMAKE_CURRENT_BINARY_DIR}/windows)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt ${notes}/README.txt)
+torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/说明.txt ${notes}/说明.txt)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/SIMULATOR.txt ${notes}/simulator/README.txt)
 torva_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${notes}/LICENSE.txt)
+# The setup program's licence page wraps the text to its box: each paragraph on one line.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX REPLACE "\n[ \t]*\n+" "\r\r" licence "${licence}")
+string(REGEX REPLACE "[ \t]*\n[ \t]*" " " licence "${licence}")
+string(STRIP "${licence}" licence)
+string(REPLACE "\r\r" "\n\n" licence "${licence}")
+file(WRITE ${notes}/flowed/LICENSE.txt "${licence}\n")
+torva_windows_text(${notes}/flowed/LICENSE.txt ${notes}/licence-page.txt)
 
 get_filename_component(qt_prefix ${TORVA_WINDOWS_QPA_PLUGIN} DIRECTORY)
 get_filename_component(qt_prefix ${qt_prefix}/../.. ABSOLUTE)
@@ -40,7 +51,7 @@ add_custom_target(windows_runtime ALL DEPENDS ${stripped_runtime})
 install(TARGETS torva5820-test torva5820-read RUNTIME DESTINATION . COMPONENT panel)
 install(FILES ${TORVA_WINDOWS_QT_DLLS} ${stripped_runtime} DESTINATION . COMPONENT panel)
 install(FILES ${TORVA_WINDOWS_QPA_PLUGIN} DESTINATION platforms COMPONENT panel)
-install(FILES ${notes}/README.txt DESTINATION . COMPONENT panel)
+install(FILES ${notes}/README.txt ${notes}/说明.txt DESTINATION . COMPONENT panel)
 install(FILES ${notes}/LICENSE.txt DESTINATION licenses COMPONENT panel)
 install(DIRECTORY ${qt_prefix}/licenses/ DESTINATION licenses/Qt COMPONENT panel)
 # The program carries Qt's Chinese translation of Qt's own texts: its copyright and licence.
@@ -63,7 +74,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Test panel for the TORVA-5820 data-acquis
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${TORVA_PRODUCT_NAME}")
 # One uninstall entry whatever the version, so that a newer setup program finds the older one.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY torva5820-test)
-set(CPACK_RESOURCE_FILE_LICENSE ${notes}/LICENSE.txt)
+set(CPACK_RESOURCE_FILE_LICENSE ${notes}/licence-page.txt)
 set(CPACK_STRIP_FILES ON)
 
 # The setup program: the panel under Program Files, a Start-menu entry and an uninstaller. The
@@ -84,6 +95,7 @@ set(CPACK_NSIS_TORVA_VERSION_NUMBERS "${PROJECT_VERSION}.0")
 set(CPACK_NSIS_TORVA_PRODUCT_NAME "${TORVA_PRODUCT_NAME}")
 set(CPACK_NSIS_TORVA_COPYRIGHT "${TORVA_COPYRIGHT}")
 set(CPACK_NSIS_TORVA_SETUP_DESCRIPTION "${TORVA_PRODUCT_NAME} setup")
+set(CPACK_NSIS_TORVA_SIMULATOR_DESCRIPTION ${TORVA_SIMULATOR_DESCRIPTION})
 set(CPACK_NSIS_INSTALLED_ICON_NAME torva5820-test.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/app/torva5820-test-icon/torva5820-test.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})

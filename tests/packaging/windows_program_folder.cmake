@@ -10,7 +10,7 @@ endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${installed}
                 OUTPUT_QUIET RESULT_VARIABLE status)
 set(wanted torva5820-test.exe torva5820-read.exe Qt5Core.dll Qt5Gui.dll Qt5Widgets.dll
-    platforms/qwindows.dll licenses/Qt/qttranslations-copyright.txt libstdc++-6.dll README.txt
+    platforms/qwindows.dll licenses/Qt/qttranslations-copyright.txt libstdc++-6.dll README.txt 说明.txt
     licenses/Qt/LICENSE.LGPL3)
 set(failures)
 foreach(file ${wanted})

@@ -13,6 +13,7 @@ from tests.support.wine import WineSession
 PROGRAM_ZIP = built("program_zip")
 GEOMETRY_TOOL = built("geometry_tool")
 DOUBLE = built("double")
+SIMULATOR = built("simulator")  # the simulated board's ZB7730.dll
 DOUBLE_WITHOUT_CLOSE = built("without_close")
 DOUBLE_WITHOUT_AD = built("without_ad")
 DOUBLE_64BIT = built("double_64bit")

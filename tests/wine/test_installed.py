@@ -21,7 +21,7 @@ from tests.support.winesuite import (DOUBLE, SETUP, SIMULATOR_ZIP, chinese_64bit
 # A new version is a change of this line too.
 VERSION = "0.1.0"
 MAKER = "The TORVA-5820 test panel developers"
-PRODUCT = "TORVA-5820 test panel"
+PRODUCT = "TORVA-5820 Test Panel"
 COPYRIGHT = "Copyright (c) 2026 The TORVA-5820 test panel developers"
 SAME_FOR_ALL = dict(CompanyName=MAKER, FileVersion=VERSION, LegalCopyright=COPYRIGHT,
                     ProductName=PRODUCT, ProductVersion=VERSION)
@@ -32,18 +32,18 @@ PROGRAM = dict(table="040904b0", mask=0x3F, os=0x40004)
 SETUP_PROGRAM = dict(table="040904e4", mask=0, os=0x4, type=1)
 VERSION_RESOURCES = {
     "torva5820-test.exe": dict(PROGRAM, type=1, strings=dict(
-        FileDescription="TORVA-5820 test panel", InternalName="torva5820-test",
+        FileDescription="TORVA-5820 Test Panel", InternalName="torva5820-test",
         OriginalFilename="torva5820-test.exe")),
     "torva5820-read.exe": dict(PROGRAM, type=1, strings=dict(
         FileDescription="TORVA-5820 board reader", InternalName="torva5820-read",
         OriginalFilename="torva5820-read.exe")),
     "ZB7730.dll (the simulated board)": dict(PROGRAM, type=2, strings=dict(
-        FileDescription="TORVA-5820 simulated board", InternalName="ZB7730",
+        FileDescription="Simulated TORVA-5820 board", InternalName="ZB7730",
         OriginalFilename="ZB7730.dll")),
     "the setup program": dict(SETUP_PROGRAM, strings=dict(
-        FileDescription="TORVA-5820 test panel setup", OriginalFilename=SETUP_NAME)),
+        FileDescription="TORVA-5820 Test Panel setup", OriginalFilename=SETUP_NAME)),
     "the uninstaller": dict(SETUP_PROGRAM, strings=dict(
-        FileDescription="TORVA-5820 test panel setup", OriginalFilename=SETUP_NAME)),
+        FileDescription="TORVA-5820 Test Panel setup", OriginalFilename=SETUP_NAME)),
 }
 
 FOLDER_NAME = "TORVA-5820 Test Panel"

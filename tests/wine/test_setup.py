@@ -1,10 +1,14 @@
 """The setup program as a technician runs it under Wine: silently or by hand, in English or
-Chinese, on 32-bit and 64-bit Windows, an upgrade over an older version, the running program's
-check, and the program started from its Start-menu entry."""
+Chinese, on 32-bit and 64-bit Windows, each page's and box's whole text and buttons, a reinstall
+and an upgrade over an older version, the running program's check, the program and the Chinese
+readme started from their Start-menu entries, and the uninstaller with the simulated board's or a
+maker's driver in the program's folder."""
 
 import glob
 import os
+import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -13,98 +17,289 @@ import unittest
 from tests.support import xwindows
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, message_boxes
-from tests.support.winesuite import (DOUBLE, SETUP, VERSION, WINDOW_TEXTS, chinese_64bit_session,
-                                     chinese_session, geometry, session,
+from tests.support.winesuite import (DOUBLE, SETUP, SIMULATOR, VERSION, WINDOW_TEXTS,
+                                     chinese_64bit_session, chinese_session, geometry, session,
                                      tearDownModule)  # noqa: F401
 
 START_MENU = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs")
 INSTALL_FOLDER_NAME = "TORVA-5820 Test Panel"  # ASCII in every language
+README_NAME = "说明.txt"  # the Chinese readme, in the program's folder in every language
+UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\torva5820-test"
+# The titles of the setup program's and the uninstaller's windows, and not of the panel's.
+SETUP_WINDOWS = "^TORVA-5820 (Test Panel|测试软件) "
 # In the setup program's language: the Start-menu folder and the program's entry in it, the
-# uninstaller's entry, the name in Programs and Features, and the wizard's title.
+# uninstaller's and the readme's entries, the name in Programs and Features, the wizard's and the
+# uninstaller's titles, and Notepad's for the readme.
 NAMES = {
     "en_US.UTF-8": dict(menu="TORVA-5820 Test Panel", uninstall="Uninstall",
+                        readme="TORVA-5820 测试软件 说明",
                         listed="TORVA-5820 Test Panel " + str(VERSION),
-                        wizard="TORVA-5820 Test Panel Setup"),
+                        wizard="TORVA-5820 Test Panel Setup",
+                        uninstaller="TORVA-5820 Test Panel Uninstall",
+                        notepad="说明.txt - Notepad"),
     "zh_CN.UTF-8": dict(menu="TORVA-5820 测试软件", uninstall="卸载 TORVA-5820 测试软件",
+                        readme="TORVA-5820 测试软件 说明",
                         listed="TORVA-5820 测试软件 " + str(VERSION),
-                        wizard="TORVA-5820 Test Panel 安装"),
+                        wizard="TORVA-5820 测试软件 安装",
+                        uninstaller="TORVA-5820 测试软件 卸载",
+                        notepad="说明.txt - 记事本"),
 }
-# The Chinese wizard's pages, by their titles, and its message boxes.
-WELCOME, LICENSE, DIRECTORY, START_MENU_PAGE, FINISH = (
-    "欢迎使用 TORVA-5820 Test Panel 安装程序", "许可证协议", "选择安装位置", "选择开始菜单文件夹",
-    "TORVA-5820 Test Panel 安装程序结束")
-INSTALLING = ("正在安装", "安装完成")  # shown while the files go in, often too briefly to see
-UNINSTALL_OLD_FIRST = "已经安装了 TORVA-5820 测试软件。\n\n是否先卸载旧版本，再安装新版本？"
-QUIT_SETUP = "确定要退出 TORVA-5820 Test Panel 安装程序吗？"
+# What each page and message box shows, in each language, as the tests' prefixes have it
+# (English on 32-bit Windows, Chinese on 64-bit): each control's text by its id, and a box's text
+# and buttons. Left out: the folder page's free and needed space, and the shadow of the text
+# under the buttons (1256), which repeats 1028.
+LICENCE = (
+    "MIT License\r\n\r\nCopyright (c) 2026 The TORVA-5820 test panel developers\r\n\r\n"
+    "Permission is hereby granted, free of charge, to any person obtaining a copy of this "
+    "software and associated documentation files (the \"Software\"), to deal in the Software "
+    "without restriction, including without limitation the rights to use, copy, modify, merge, "
+    "publish, distribute, sublicense, and/or sell copies of the Software, and to permit persons "
+    "to whom the Software is furnished to do so, subject to the following conditions:\r\n\r\n"
+    "The above copyright notice and this permission notice shall be included in all copies or "
+    "substantial portions of the Software.\r\n\r\n"
+    "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, "
+    "INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR "
+    "PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE "
+    "FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR "
+    "OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER "
+    "DEALINGS IN THE SOFTWARE.\r\n")
+BRANDED = {"en_US.UTF-8": "TORVA-5820 Test Panel " + VERSION,
+           "zh_CN.UTF-8": "TORVA-5820 测试软件 " + VERSION}
+TEXTS = {
+    "en_US.UTF-8": dict(
+        welcome={1201: "Welcome to TORVA-5820 Test Panel Setup",
+                 1202: "Setup will guide you through the installation of TORVA-5820 Test "
+                       "Panel.\r\n\r\nIt is recommended that you close all other applications "
+                       "before starting Setup. This will make it possible to update relevant "
+                       "system files without having to reboot your computer.\r\n\r\n"
+                       "Click Next to continue.",
+                 1: "&Next >", 2: "Cancel"},
+        licence={1037: "License Agreement",
+                 1038: "Please review the license terms before installing TORVA-5820 Test "
+                       "Panel.",
+                 1040: "Press Page Down to see the rest of the agreement.",
+                 1000: LICENCE,
+                 1006: "If you accept the terms of the agreement, click I Agree to continue. "
+                       "You must accept the agreement to install TORVA-5820 Test Panel.",
+                 1028: BRANDED["en_US.UTF-8"], 3: "< &Back", 1: "I &Agree", 2: "Cancel"},
+        directory={1037: "Choose Install Location",
+                   1038: "Choose the folder in which to install TORVA-5820 Test Panel.",
+                   1006: "Setup will install TORVA-5820 Test Panel in the following folder. To "
+                         "install in a different folder, click Browse and select another "
+                         "folder. Click Next to continue.",
+                   1020: "Destination Folder", 1019: "C:\\Program Files\\TORVA-5820 Test Panel",
+                   1001: "B&rowse...",
+                   1028: BRANDED["en_US.UTF-8"], 3: "< &Back", 1: "&Next >", 2: "Cancel"},
+        start_menu={1037: "Choose Start Menu Folder",
+                    1038: "Choose a Start Menu folder for the TORVA-5820 Test Panel shortcuts.",
+                    1003: "Select the Start Menu folder in which you would like to create the "
+                          "program's shortcuts. You can also enter a name to create a new "
+                          "folder.",
+                    1002: "TORVA-5820 Test Panel", 1005: "Do not create shortcuts",
+                    1028: BRANDED["en_US.UTF-8"], 3: "< &Back", 1: "&Install", 2: "Cancel"},
+        finish={1201: "Completing TORVA-5820 Test Panel Setup",
+                1202: "TORVA-5820 Test Panel has been installed on your computer.\r\n\r\n"
+                      "Click Finish to close Setup.",
+                3: "< &Back", 1: "&Finish", 2: "Cancel"},
+        uninstall_confirm={1037: "Uninstall TORVA-5820 Test Panel",
+                           1038: "Remove TORVA-5820 Test Panel from your computer.",
+                           1006: "TORVA-5820 Test Panel will be uninstalled from the following "
+                                 "folder. Click Uninstall to start the uninstallation.",
+                           1029: "Uninstalling from:",
+                           1000: "C:\\Program Files\\TORVA-5820 Test Panel\\",
+                           1028: BRANDED["en_US.UTF-8"], 1: "&Uninstall", 2: "Cancel"},
+        uninstall_done={1037: "Uninstallation Complete",
+                        1038: "Uninstall was completed successfully.", 1006: "Completed",
+                        1027: "Show &details",
+                        1028: BRANDED["en_US.UTF-8"], 3: "< &Back", 1: "&Close", 2: "Cancel"},
+        reinstall=("TORVA-5820 Test Panel %s is already installed.\n\n"
+                   "Do you want to reinstall it?" % VERSION, ["&Yes", "&No"]),
+        uninstall_old_first=("TORVA-5820 Test Panel is already installed.\n\nDo you want to "
+                             "uninstall the old version before installing the new one?",
+                             ["&Yes", "&No", "Cancel"]),
+        quit=("Are you sure you want to quit TORVA-5820 Test Panel Setup?", ["&Yes", "&No"]),
+        running=("TORVA-5820 Test Panel is running. Close the program first, then press Retry.",
+                 ["&Retry", "Cancel"]),
+        kept_driver=("The board driver library in the program's folder was kept:\n"
+                     "    C:\\Program Files\\TORVA-5820 Test Panel\\ZB7730.dll\n"
+                     "It is not the simulated board, so it may be the board maker's driver. "
+                     "Delete it yourself if it is not needed.", ["OK"]),
+    ),
+    "zh_CN.UTF-8": dict(
+        welcome={1201: "欢迎使用 TORVA-5820 测试软件 安装程序",
+                 1202: "此程序将引导你完成 TORVA-5820 测试软件 的安装。\r\n\r\n在安装之前，请先关闭"
+                       "其他所有应用程序。这将确保安装程序能够更新所需的系统文件，从而避免在安装后重新启动"
+                       "计算机。\r\n\r\n点击 [下一步(N)] 继续。",
+                 1: "下一步(&N) >", 2: "取消(&C)"},
+        licence={1037: "许可证协议", 1038: "在安装 TORVA-5820 测试软件 之前，请阅读许可证条款。",
+                 1040: "要阅读协议的其余部分，请按 [PgDn] 键向下翻页。",
+                 1000: LICENCE,
+                 1006: "如果你接受许可证的条款，请点击 [我接受(I)] 继续安装。你必须先接受许可证才能安装 "
+                       "TORVA-5820 测试软件。",
+                 1028: BRANDED["zh_CN.UTF-8"], 3: "< 上一步(&P)", 1: "我接受(&I)", 2: "取消(&C)"},
+        directory={1037: "选择安装位置", 1038: "选择 TORVA-5820 测试软件 的安装文件夹。",
+                   1006: "安装程序将把 TORVA-5820 测试软件 安装到以下目录。要安装到另一个目录，请点击 "
+                         "[浏览(B)...] 并选择其他的文件夹。 点击 [下一步(N)] 继续。",
+                   1020: "安装目录", 1019: "C:\\Program Files (x86)\\TORVA-5820 Test Panel",
+                   1001: "浏览(&B)...",
+                   1028: BRANDED["zh_CN.UTF-8"], 3: "< 上一步(&P)", 1: "下一步(&N) >",
+                   2: "取消(&C)"},
+        start_menu={1037: "选择开始菜单文件夹", 1038: "选择开始菜单文件夹，用于创建程序的快捷方式。",
+                    1003: "选择开始菜单文件夹，用于创建程序的快捷方式。你也可以输入自定义名称，创建新文件夹。",
+                    1002: "TORVA-5820 测试软件", 1005: "不要创建快捷方式(&N)",
+                    1028: BRANDED["zh_CN.UTF-8"], 3: "< 上一步(&P)", 1: "安装(&I)", 2: "取消(&C)"},
+        finish={1201: "TORVA-5820 测试软件 安装程序结束",
+                1202: "TORVA-5820 测试软件 已经成功安装到本机。\r\n点击 [完成(F)] 关闭安装程序。",
+                3: "< 上一步(&P)", 1: "完成(&F)", 2: "取消(&C)"},
+        uninstall_confirm={1037: "卸载 TORVA-5820 测试软件",
+                           1038: "从本机卸载 TORVA-5820 测试软件 。",
+                           1006: "此向导将从本机卸载 TORVA-5820 测试软件 。 点击 [卸载(U)] 开始卸载。",
+                           1029: "卸载目录: ",
+                           1000: "C:\\Program Files (x86)\\TORVA-5820 Test Panel\\",
+                           1028: BRANDED["zh_CN.UTF-8"], 1: "卸载(&U)", 2: "取消(&C)"},
+        uninstall_done={1037: "卸载完成", 1038: "卸载程序成功完成卸载。", 1006: "已完成",
+                        1027: "显示详情(&D)",
+                        1028: BRANDED["zh_CN.UTF-8"], 3: "< 上一步(&P)", 1: "关闭(&L)",
+                        2: "取消(&C)"},
+        reinstall=("已经安装了 TORVA-5820 测试软件 %s。\n\n是否重新安装？" % VERSION,
+                   ["是(&Y)", "否(&N)"]),
+        uninstall_old_first=("已经安装了 TORVA-5820 测试软件。\n\n是否先卸载旧版本，再安装新版本？",
+                             ["是(&Y)", "否(&N)", "取消"]),
+        quit=("确定要退出 TORVA-5820 测试软件 安装程序吗？", ["是(&Y)", "否(&N)"]),
+        running=("TORVA-5820 测试软件 正在运行。请先关闭该程序，然后按“重试”。", ["重试(&R)", "取消"]),
+        kept_driver=("程序文件夹中的板卡驱动程序库已保留：\n"
+                     "    C:\\Program Files (x86)\\TORVA-5820 Test Panel\\ZB7730.dll\n"
+                     "它不是模拟板卡，可能是板卡厂家的驱动程序。如果不需要它，请自己删除。", ["确定"]),
+    ),
+}
+INSTALL_PAGES = ("welcome", "licence", "directory", "start_menu", "finish")
+INSTALLING = ("正在安装", "安装完成", "Installing", "Installation Complete")  # often too brief to see
+# The readme's exit statuses of the reader, as the reader ends with them on Windows.
+READER_STATUSES = {0, 1, 2, 64, 73, 74, 129, 130, 141, 149}
 # Seconds without a box after a key that should bring one, before the key is pressed again.
 RETRY_KEY_AFTER = 5.0
+# Seconds for windowtexts.exe to list the windows, after which it is run again.
+LISTING_DEADLINE = 10
+# What windowtexts.exe writes for an edit box that did not answer in time.
+NO_ANSWER = "<no answer>"
+# The texts a control shows, as windowtexts.exe escapes them.
+UNESCAPE = {"\\": "\\", "t": "\t", "r": "\r", "n": "\n"}
+
+
+def shown_windows(wine, title):
+    """What the windows whose titles begin with `title` show, by windowtexts.exe: for each, its
+    title and its visible controls' texts by id, the empty ones left out. None when windowtexts
+    did not end in time: it has been seen to hang while a message box was being made."""
+    try:
+        listed = subprocess.run(["wine", WINDOW_TEXTS, title], env=wine.env,
+                                capture_output=True, timeout=LISTING_DEADLINE)
+    except subprocess.TimeoutExpired:
+        return None
+    windows = []
+    for line in listed.stdout.decode("utf-8").split("\n"):
+        if "\t" not in line:
+            continue
+        key, text = line.rstrip("\r").split("\t", 1)
+        text = re.sub(r"\\(.)", lambda match: UNESCAPE[match.group(1)], text)
+        if key == "window":
+            windows.append((text, {}))
+        elif text and windows:
+            windows[-1][1][int(key)] = text
+    return windows
+
+
+def message_box(controls):
+    """A message box's text and its buttons, in order, from its controls; None for a window that
+    is no message box."""
+    if 65535 not in controls:
+        return None
+    return controls[65535], [text for key, text in controls.items() if key not in (65535, 1088)]
 
 
 class SetupByHand:
-    """One run of the setup program as a user makes it, with the keyboard through the X server:
-    its message boxes answered, its pages stepped through; the pages it showed, in order."""
+    """One run of the setup program (or, with `command`, of the uninstaller) as a user makes it,
+    with the keyboard through the X server: its message boxes answered, its pages stepped
+    through; the pages it showed, in order, what each showed, and the boxes' texts and
+    buttons."""
 
-    def __init__(self, wine):
+    def __init__(self, wine, command=None, title=None):
         self.wine = wine
+        self.title = title or NAMES[wine.language]["wizard"]
         self.trace = tempfile.TemporaryFile("w+")
-        self.process = subprocess.Popen(["wine", SETUP], env=dict(wine.env, WINEDEBUG="+msgbox"),
+        self.process = subprocess.Popen(["wine", *(command or [SETUP])],
+                                        env=dict(wine.env, WINEDEBUG="+msgbox"),
                                         stdout=subprocess.DEVNULL, stderr=self.trace)
-        self.answered = 0
+        self.boxes = []  # (text, buttons) of each box answered
         self.wizard = None  # the wizard's X window, once it shows
         self.pages = []
+        self.contents = {}  # each page's controls, by its title
 
     def stop(self):
+        """Ends the run, and the uninstaller's copy of itself that it hands over to, which a
+        test that failed midway leaves on the screen, in the way of the next test."""
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(10)
         self.trace.close()
+        for window in self.x_windows():
+            pid = subprocess.run(["xdotool", "getwindowpid", window], env=self.wine.env,
+                                 capture_output=True, text=True).stdout.strip()
+            if pid:
+                os.kill(int(pid), signal.SIGKILL)
+        wait_for(lambda: not self.x_windows(), timeout=DEADLINE, what="the setup windows to go")
 
     def messages(self):
-        """The texts of the message boxes shown so far."""
+        """The texts of the message boxes shown so far, from Wine's trace."""
         self.trace.seek(0)
         return message_boxes(self.trace.read())
 
     def x_windows(self):
-        return xwindows.visible_windows(self.wine.env, name="TORVA-5820 Test Panel")
+        return xwindows.visible_windows(self.wine.env, name=SETUP_WINDOWS)
 
     def key(self, window, key):
         subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", key],
                        env=self.wine.env, check=True)
 
+    def shown_box(self):
+        """The text and the buttons of the message box that shows, if one does."""
+        return next((message_box(controls)
+                     for _, controls in shown_windows(self.wine, self.title) or []
+                     if message_box(controls)), None)
+
     def answer(self, key="Return"):
-        """Waits for the next message box and answers it with `key` (Return: its first button,
-        是)."""
-        wait_for(lambda: len(self.messages()) > self.answered, timeout=DEADLINE,
-                 what="a message box of the setup program")
-        box = wait_for(lambda: next((w for w in self.x_windows() if w != self.wizard), None),
-                       timeout=DEADLINE, what="the message box's window")
-        self.key(box, key)
-        self.answered += 1
-        wait_for(lambda: box not in self.x_windows(), timeout=DEADLINE, what="the box to close")
+        """Waits for the next message box, notes its text and buttons, and answers it with `key`
+        (Return: its first button)."""
+        box = wait_for(self.shown_box, timeout=DEADLINE, what="a message box of " + self.title)
+        window = wait_for(lambda: next((w for w in self.x_windows() if w != self.wizard), None),
+                          timeout=DEADLINE, what="the message box's window")
+        self.boxes.append(box)
+        self.key(window, key)
+        wait_for(lambda: window not in self.x_windows(), timeout=DEADLINE, what="the box to close")
 
     def page(self):
-        """The title of the wizard's page that shows: its header's, or a welcome or finish page's
-        large one."""
-        listed = subprocess.run(["wine", WINDOW_TEXTS, NAMES[self.wine.language]["wizard"]],
-                                env=self.wine.env, capture_output=True, timeout=DEADLINE)
-        for window in listed.stdout.decode("utf-8").replace("\r\n", "\n").split("window\t")[1:]:
-            controls = dict(line.split("\t", 1) for line in window.splitlines()[1:] if "\t" in line)
-            for title in ("1037", "1201"):
+        """The title of the wizard's page that shows, its header's or a welcome or finish page's
+        large one, and its controls."""
+        for _, controls in shown_windows(self.wine, self.title) or []:
+            for title in (1037, 1201):
                 if controls.get(title):
-                    return controls[title]
-        return None
+                    return controls[title], controls
+        return None, None
 
     def step(self, key, until):
         """Presses `key` in the wizard (none for its first page) and waits for the page `until`,
-        noting each page on the way."""
+        noting each page on the way and what the last showed."""
         if key:
             self.key(self.wizard, key)
 
         def arrived():
-            page = self.page()
+            page, controls = self.page()
             if page and page != (self.pages or [None])[-1]:
                 self.pages.append(page)
-            return page == until
+            # An edit box that did not answer in time is asked again.
+            if page == until and NO_ANSWER not in controls.values():
+                self.contents[page] = controls
+                return True
+            return False
         wait_for(arrived, timeout=DEADLINE, interval=0, what="the page " + until)
         if not self.wizard:
             (self.wizard,) = self.x_windows()
@@ -114,10 +309,8 @@ class SetupByHand:
         Wine takes before it has given the wizard the focus on a busy machine is lost: Escape is
         pressed again while no box has come of it, as a user would press it again."""
         def asked():
-            if len(self.messages()) > self.answered:
+            if self.shown_box():
                 return True
-            if any(window != self.wizard for window in self.x_windows()):
-                return True  # the box is there, its trace still to come
             if time.monotonic() > pressed[0] + RETRY_KEY_AFTER:
                 self.key(self.wizard, "Escape")
                 pressed[0] = time.monotonic()
@@ -142,11 +335,11 @@ class SetupProgramTest(unittest.TestCase):
 
     def setup_by_hand_and_cancel(self, wine):
         """Starts the setup program as a user does and cancels its first message box with Escape;
-        its status and the texts of its messages."""
+        its status and the box's text and buttons."""
         setup = SetupByHand(wine)
         self.addCleanup(setup.stop)
         setup.answer("Escape")
-        return setup.process.wait(DEADLINE), setup.messages()
+        return setup.process.wait(DEADLINE), setup.boxes
 
     def install_folder(self, wine):
         return wine.program_files + "\\" + INSTALL_FOLDER_NAME
@@ -172,17 +365,20 @@ class SetupProgramTest(unittest.TestCase):
 
     def expected_menu_entries(self, wine):
         names = NAMES[wine.language]
-        return sorted([names["menu"] + ".lnk", names["uninstall"] + ".lnk"])
+        return sorted([names["menu"] + ".lnk", names["uninstall"] + ".lnk",
+                       names["readme"] + ".lnk"])
+
+    def registry_view(self, wine):
+        """The 32-bit setup program's view of the registry, which 64-bit Windows keeps apart."""
+        return ["/reg:32"] if wine.arch == "win64" else []
 
     def uninstall_entries(self, wine):
-        """The names in Programs and Features of the panel's uninstall entries: a 32-bit setup
-        program's, which 64-bit Windows keeps apart."""
+        """The names in Programs and Features of the panel's uninstall entries."""
         key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
-        view = ["/reg:32"] if wine.arch == "win64" else []
 
         def query(*arguments):
-            return subprocess.run(["wine", "reg", "query", *arguments, *view], env=wine.env,
-                                  capture_output=True, check=True).stdout.decode(
+            return subprocess.run(["wine", "reg", "query", *arguments, *self.registry_view(wine)],
+                                  env=wine.env, capture_output=True, check=True).stdout.decode(
                                       wine.ansi_encoding)
         entries = [line.strip() for line in query(key).splitlines()
                    if "torva5820" in line.lower()]
@@ -194,18 +390,21 @@ class SetupProgramTest(unittest.TestCase):
         return {path: os.stat(path).st_mtime_ns
                 for path in glob.glob(os.path.join(self.folders(wine)[0], "**"), recursive=True)}
 
-    def open_start_menu_entry(self, wine):
-        """Opens the program's Start-menu entry as the shell does; the program's X window."""
-        entry = os.path.join(self.folders(wine)[1], NAMES[wine.language]["menu"] + ".lnk")
+    def open_entry(self, wine, name, window):
+        """Opens the Start-menu entry `name` as the shell does; the X window titled `window` that
+        it brings, closed when the test ends."""
+        entry = os.path.join(self.folders(wine)[1], name + ".lnk")
         self.assertTrue(os.path.isfile(entry), self.menu_entries(wine))
         # start hands the program on and ends; the program keeps its output, so none is taken.
         subprocess.run(["wine", "start", "/unix", entry], env=wine.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        self.addCleanup(subprocess.run, ["wmctrl", "-c", geometry().caption], env=wine.env)
-        return wait_for(lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", geometry().caption],
-            env=wine.env, capture_output=True, text=True).stdout.split(),
-            timeout=DEADLINE, what="the program started from its Start-menu entry")[0]
+        self.addCleanup(subprocess.run, ["wmctrl", "-c", window], env=wine.env)
+        return wait_for(lambda: xwindows.visible_windows(wine.env, name=window),
+                        timeout=DEADLINE, what="the window of the Start-menu entry " + name)[0]
+
+    def open_start_menu_entry(self, wine):
+        """Opens the program's Start-menu entry; the program's X window."""
+        return self.open_entry(wine, NAMES[wine.language]["menu"], geometry().caption)
 
     def close_program(self, wine, window):
         subprocess.run(["wmctrl", "-i", "-c", window], env=wine.env, check=True)
@@ -227,7 +426,8 @@ class SetupProgramTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(folder, "platforms", "qwindows.dll")))
         # The simulated board is not part of it: the maker's driver is found where it lies.
         self.assertFalse(os.path.exists(os.path.join(folder, "ZB7730.dll")))
-        self.assertEqual(self.menu_entries(wine), ["TORVA-5820 Test Panel.lnk", "Uninstall.lnk"])
+        self.assertEqual(self.menu_entries(wine), ["TORVA-5820 Test Panel.lnk",
+                                                   "TORVA-5820 测试软件 说明.lnk", "Uninstall.lnk"])
         self.assertEqual(self.uninstall_entries(wine), ["TORVA-5820 Test Panel " + VERSION])
         self.with_driver_in_the_system_folder(wine)
         self.close_program(wine, self.open_start_menu_entry(wine))
@@ -248,9 +448,9 @@ class SetupProgramTest(unittest.TestCase):
         files = self.files(wine)
         self.assertEqual(self.setup(wine, "/S")[0], 2)
         self.assertEqual(self.uninstall(wine), 2)
-        status, messages = self.setup_by_hand_and_cancel(wine)
+        status, boxes = self.setup_by_hand_and_cancel(wine)
         self.assertEqual(status, 2)
-        self.assertEqual(messages, ["TORVA-5820 测试软件 正在运行。请先关闭该程序，然后按“重试”。"])
+        self.assertEqual(boxes, [TEXTS[wine.language]["running"]])
         self.assertEqual(self.files(wine), files)
         self.close_program(wine, window)
 
@@ -265,6 +465,16 @@ class SetupProgramTest(unittest.TestCase):
         self.assertEqual(self.uninstall(wine), 0)
         self.assertFalse(os.path.exists(menu))
 
+    def test_in_english_the_running_program_is_named_and_retry_offered(self):
+        wine = session()
+        self.assertEqual(self.setup(wine, "/S")[0], 0)
+        self.addCleanup(self.uninstall, wine)
+        self.with_driver_in_the_system_folder(wine)
+        window = self.open_start_menu_entry(wine)
+        self.addCleanup(self.close_program, wine, window)
+        self.assertEqual(self.setup_by_hand_and_cancel(wine),
+                         (2, [TEXTS[wine.language]["running"]]))
+
     def installed_by_hand_before(self, wine):
         """Installs silently, as an older version lay there before; what it left: its files,
         its Start-menu entries and its uninstall entries."""
@@ -274,20 +484,21 @@ class SetupProgramTest(unittest.TestCase):
 
     def test_on_chinese_64bit_windows_an_upgrade_cancelled_at_any_page_keeps_the_old_one(self):
         wine = chinese_64bit_session()
+        texts = TEXTS[wine.language]
         before = self.installed_by_hand_before(wine)
         self.assertEqual(before[1:], (self.expected_menu_entries(wine),
                                       [NAMES[wine.language]["listed"]]))
-        pages = [WELCOME, LICENSE, DIRECTORY, START_MENU_PAGE]
+        pages = [texts[page][1201 if page == "welcome" else 1037] for page in INSTALL_PAGES[:4]]
         for cancelled_at in pages:
             with self.subTest(cancelled_at=cancelled_at):
                 setup = SetupByHand(wine)
                 self.addCleanup(setup.stop)
-                setup.answer()  # 是: remove the old version first
-                setup.step(None, WELCOME)
+                setup.answer()  # 是: reinstall
+                setup.step(None, pages[0])
                 for page in pages[1:pages.index(cancelled_at) + 1]:
                     setup.step("Return", page)
                 self.assertEqual(setup.cancel(), 1, "NSIS's status for a cancelled setup")
-                self.assertEqual(setup.messages(), [UNINSTALL_OLD_FIRST, QUIT_SETUP])
+                self.assertEqual(setup.boxes, [texts["reinstall"], texts["quit"]])
                 self.assertEqual(setup.pages, pages[:pages.index(cancelled_at) + 1])
                 self.assertEqual((self.files(wine), self.menu_entries(wine),
                                   self.uninstall_entries(wine)), before)
@@ -295,46 +506,131 @@ class SetupProgramTest(unittest.TestCase):
         self.with_driver_in_the_system_folder(wine)
         self.close_program(wine, self.open_start_menu_entry(wine))
 
-    def test_on_chinese_64bit_windows_an_upgrade_by_hand_replaces_the_old_one(self):
-        wine = chinese_64bit_session()
+    def test_over_another_version_or_the_same_it_asks_its_own_question_and_no_changes_nothing(
+            self):
+        """Over an older version, whether to uninstall it first, which Escape (Cancel) ends; over
+        the same version, whether to reinstall it, which N (No) ends. Either way nothing
+        changes."""
+        cases = (("0.0.1", "uninstall_old_first", "Escape"), (VERSION, "reinstall", "n"))
+        for wine in (session(), chinese_64bit_session()):
+            for installed, question, key in cases:
+                with self.subTest(language=wine.language, arch=wine.arch, installed=installed):
+                    before = self.installed_by_hand_before(wine)
+                    subprocess.run(["wine", "reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion",
+                                    "/d", installed, "/f", *self.registry_view(wine)],
+                                   env=wine.env, check=True, capture_output=True)
+                    setup = SetupByHand(wine)
+                    self.addCleanup(setup.stop)
+                    setup.answer(key)
+                    self.assertEqual((setup.process.wait(DEADLINE), setup.boxes),
+                                     (2, [TEXTS[wine.language][question]]))
+                    self.assertEqual((self.files(wine), self.menu_entries(wine),
+                                      self.uninstall_entries(wine)), before)
+                    self.assertEqual(self.uninstall(wine), 0)
+
+    def test_a_reinstall_by_hand_shows_each_page_whole_then_uninstalls_keeping_a_makers_driver(
+            self):
+        """Over the same version, in English on 32-bit Windows and in Chinese on 64-bit: the
+        reinstall question, each page's texts and buttons, the readme's entry, then an uninstall
+        by hand with a maker's driver in the program's folder: its pages and the box that says
+        the driver was kept, which stays, alone, in the folder."""
+        for wine in (session(), chinese_64bit_session()):
+            with self.subTest(language=wine.language, arch=wine.arch):
+                self.reinstall_and_uninstall_by_hand(wine)
+
+    def reinstall_and_uninstall_by_hand(self, wine):
+        texts, names = TEXTS[wine.language], NAMES[wine.language]
+        folder = self.folders(wine)[0]
+        self.addCleanup(shutil.rmtree, folder, True)  # the driver it keeps, once uninstalled
         self.installed_by_hand_before(wine)
-        folder, menu = self.folders(wine)
         readme = os.path.join(folder, "README.txt")
         with open(readme, "w") as text:
             text.write("left by an older version\n")
         setup = SetupByHand(wine)
         self.addCleanup(setup.stop)
-        setup.answer()  # 是
-        setup.step(None, WELCOME)
-        for key, page in (("Return", LICENSE), ("Return", DIRECTORY), ("Return", START_MENU_PAGE),
-                          ("Return", FINISH)):
-            # On the license page Return is 我接受 (I accept), on the Start-menu page 安装.
-            setup.step(key, page)
-        self.key_and_wait(setup, "Return")  # 完成
-        self.assertEqual(setup.process.returncode, 0)
-        self.assertEqual(setup.messages(), [UNINSTALL_OLD_FIRST])
-        self.assertEqual([page for page in setup.pages if page not in INSTALLING],
-                         [WELCOME, LICENSE, DIRECTORY, START_MENU_PAGE, FINISH])
+        setup.answer()  # Yes: reinstall
+        titles = [texts[page][1201 if page in ("welcome", "finish") else 1037]
+                  for page in INSTALL_PAGES]
+        setup.step(None, titles[0])
+        # Return: Next, then I Agree, Next and on the Start-menu page Install.
+        for title in titles[1:]:
+            setup.step("Return", title)
+        setup.key(setup.wizard, "Return")  # Finish
+        self.assertEqual(setup.process.wait(DEADLINE), 0)
+        self.assertEqual(setup.boxes, [texts["reinstall"]])
+        self.assertEqual([page for page in setup.pages if page not in INSTALLING], titles)
+        for page, title in zip(INSTALL_PAGES, titles):
+            with self.subTest(page=page):
+                shown = {key: text for key, text in setup.contents[title].items()
+                         if key not in (1023, 1024, 1256)}
+                self.assertEqual(shown, texts[page])
         with open(readme) as text:
             self.assertIn("TORVA-5820", text.read())
-        # In Chinese: the Start-menu folder and its entries and the name in Programs and
-        # Features; the install folder keeps its ASCII name.
-        self.assertEqual(self.install_folder(wine),
-                         "C:\\Program Files (x86)\\TORVA-5820 Test Panel")
-        self.assertTrue(os.path.isfile(os.path.join(folder, "torva5820-test.exe")))
-        self.assertEqual(self.menu_entries(wine),
-                         ["TORVA-5820 测试软件.lnk", "卸载 TORVA-5820 测试软件.lnk"])
-        self.assertEqual(self.uninstall_entries(wine), ["TORVA-5820 测试软件 " + VERSION])
-        self.with_driver_in_the_system_folder(wine)
-        self.close_program(wine, self.open_start_menu_entry(wine))
-        self.assertEqual(self.uninstall(wine), 0)
+        self.assertEqual(self.menu_entries(wine), self.expected_menu_entries(wine))
+        self.assertEqual(self.uninstall_entries(wine), [names["listed"]])
+
+        # By hand, from its own file as the Start menu starts it: it hands over to a copy of
+        # itself, which asks, uninstalls and says what it kept.
+        shutil.copy2(DOUBLE, os.path.join(folder, "ZB7730.dll"))
+        uninstaller = SetupByHand(wine, [self.install_folder(wine) + "\\Uninstall.exe"],
+                                  title=names["uninstaller"])
+        self.addCleanup(uninstaller.stop)
+        confirm, done = texts["uninstall_confirm"][1037], texts["uninstall_done"][1037]
+        uninstaller.step(None, confirm)
+        uninstaller.key(uninstaller.wizard, "Return")  # Uninstall
+        uninstaller.answer()  # OK
+        uninstaller.step(None, done)
+        for page, title in (("uninstall_confirm", confirm), ("uninstall_done", done)):
+            with self.subTest(page=page):
+                self.assertEqual({key: text for key, text in uninstaller.contents[title].items()
+                                  if key != 1256}, texts[page])
+        self.assertEqual(uninstaller.boxes, [texts["kept_driver"]])
+        uninstaller.key(uninstaller.wizard, "Return")  # Close
+        wait_for(lambda: not xwindows.visible_windows(wine.env, name=SETUP_WINDOWS),
+                 timeout=DEADLINE, what="the uninstaller to close")
+        self.assertEqual(os.listdir(folder), ["ZB7730.dll"])
         self.assertIsNone(self.menu_entries(wine))
         self.assertEqual(self.uninstall_entries(wine), [])
 
-    def key_and_wait(self, setup, key):
-        """Presses `key` in the wizard and waits for the setup program to end."""
-        setup.key(setup.wizard, key)
-        setup.process.wait(DEADLINE)
+    def test_uninstall_removes_the_simulated_board_and_the_folder_and_keeps_a_makers_driver(self):
+        """Silently, from its own file: the simulated board's ZB7730.dll goes and the folder with
+        it; a maker's (the scripted double) stays, alone in the folder."""
+        for wine in (session(), chinese_64bit_session()):
+            for driver, left in ((SIMULATOR, None), (DOUBLE, ["ZB7730.dll"])):
+                with self.subTest(language=wine.language, driver=os.path.basename(driver)):
+                    folder = self.folders(wine)[0]
+                    self.addCleanup(shutil.rmtree, folder, True)
+                    self.assertEqual(self.setup(wine, "/S")[0], 0)
+                    shutil.copy2(driver, os.path.join(folder, "ZB7730.dll"))
+                    subprocess.run(["wine", self.install_folder(wine) + "\\Uninstall.exe", "/S"],
+                                   env=wine.env, check=True, capture_output=True, timeout=120)
+                    # Its uninstall entry goes last, once the folder has been dealt with.
+                    wait_for(lambda: not self.uninstall_entries(wine), timeout=DEADLINE,
+                             what="the uninstaller to finish")
+                    self.assertEqual(sorted(os.listdir(folder)) if os.path.isdir(folder)
+                                     else None, left)
+
+    def test_the_chinese_readme_is_utf8_with_a_bom_and_crlf_and_its_entry_opens_it_in_notepad(
+            self):
+        for wine in (session(), chinese_64bit_session()):
+            with self.subTest(language=wine.language, arch=wine.arch):
+                self.installed_by_hand_before(wine)
+                with open(os.path.join(self.folders(wine)[0], README_NAME), "rb") as readme:
+                    data = readme.read()
+                self.assertTrue(data.startswith(b"\xef\xbb\xbf"), data[:8])
+                self.assertEqual(data.count(b"\n"), data.count(b"\r\n"))
+                text = data[3:].decode("utf-8")
+                self.assertEqual(text.split("\r\n")[0],
+                                 "TORVA-5820 测试软件 %s（Windows）使用说明" % VERSION)
+                statuses = re.search(r"退出状态[^\r]*\r\n((?: +\d+ +[^\r]*\r\n)+)", text)
+                self.assertEqual({int(line.split()[0])
+                                  for line in statuses.group(1).splitlines()}, READER_STATUSES)
+                # Its entry opens it in Notepad, which reads it as UTF-8.
+                notepad = NAMES[wine.language]["notepad"]
+                self.open_entry(wine, NAMES[wine.language]["readme"], notepad)
+                (shown,) = wait_for(lambda: shown_windows(wine, notepad), timeout=DEADLINE,
+                                    what="Notepad's texts")
+                self.assertEqual(shown[1], {0: text})
 
 
 if __name__ == "__main__":
