@@ -9,8 +9,9 @@ What counts as a name, kept simple and strict:
   -- is a lone option. Spans that begin with another program are not read for options. A word
   torva5820-NAME is a program or a Debian package that a build makes, torva5820-NAME(1) a manual
   page that it installs.
-- In the Windows README.txt, each word that ends in a known extension or holds a path separator
-  is a path, and each word that begins with -- is the reader's option.
+- In the Windows README.txt, 说明.txt and SIMULATOR.txt, each word that ends in a known
+  extension or holds a path separator is a path, and each word that begins with -- is the
+  reader's option.
 A path names what is in the source tree, in a build (the Linux build, with what it installs, or
 the Windows build, with its program folder and what its zips hold below their top folder); a bare
 file name, a file or folder of that name anywhere in them. VERSION stands for the project's
@@ -90,9 +91,10 @@ def names_in_markdown(text):
 
 def names_in_text(text):
     """(paths, options) of a plain text page: its words that end in a known extension or hold
-    a backslash, and those that begin with --, the reader's."""
+    a backslash, and those that begin with --, the reader's. Chinese punctuation, full width,
+    ends a word as a space does."""
     paths, options = [], []
-    for word in re.findall(r"[^\s\"“”,;:()]+(?: \(x86\))?", text):
+    for word in re.findall(r"[^\s\"“”,;:()\u3000-\u303f\uff00-\uffef]+(?: \(x86\))?", text):
         word = word.rstrip(".")
         if WINDOWS_PATH.match(word) or (word.endswith("\\") and len(word) > 1):
             paths.append(word)
@@ -200,8 +202,9 @@ def main(source, build, windows_build, reader):
         # The panel takes no options (torva5820-test(1)); its --help is Qt's own.
         options = {"torva5820-read": reader_options(reader), "torva5820-test": set()}
         pages = sorted(glob.glob(os.path.join(source, "docs", "*.md")))
-        pages += [os.path.join(source, "README.md"),
-                  os.path.join(source, "packaging", "windows", "README.txt")]
+        pages += [os.path.join(source, "README.md")]
+        pages += [os.path.join(source, "packaging", "windows", name)
+                  for name in ("README.txt", "说明.txt", "SIMULATOR.txt")]
         problems, used = [], set()
         for page in pages:
             with open(page, encoding="utf-8") as text:
