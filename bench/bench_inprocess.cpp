@@ -106,7 +106,7 @@ void reader_pass(benchmark::State &state, bool summary)
     reader::TimeColumn times(0, false);
     std::int16_t code = 0;
     for (auto _ : state) {
-        const std::string started = times.next();
+        const std::string started = sink->writesTimes() ? times.next() : std::string();
         reader::PassReadouts readouts;
         acquisition::RunAcquisitionPass(
             [&](int) { return code++; }, samples,

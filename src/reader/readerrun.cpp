@@ -150,7 +150,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
         acquisition::ChannelSamples samples{};
         TimeColumn times(options.intervalMs, options.utc);
         const auto pass = [&] {
-            const std::string started = times.next();
+            const std::string started = sink->writesTimes() ? times.next() : std::string();
             PassReadouts readouts;
             acquisition::RunAcquisitionPass(
                 [&](int channel) {

@@ -16,6 +16,7 @@ public:
     {
         return options.header ? csvHeader(options.channels) : std::string();
     }
+    bool writesTimes() const override { return true; }
     std::string pass(const std::string &time, const acquisition::ChannelSamples &,
                      const PassReadouts &readouts) override
     {
@@ -35,6 +36,7 @@ public:
     {
     }
     std::string opening() override { return {}; }
+    bool writesTimes() const override { return false; }
     std::string pass(const std::string &, const acquisition::ChannelSamples &samples,
                      const PassReadouts &) override
     {

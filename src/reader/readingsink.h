@@ -17,6 +17,9 @@ class ReadingSink
 public:
     virtual ~ReadingSink() = default;
     virtual std::string opening() = 0;
+    // Whether pass() reads its time: a summary takes none, so that no pass spends the clock's
+    // reading and its text on it.
+    virtual bool writesTimes() const = 0;
     virtual std::string pass(const std::string &time, const acquisition::ChannelSamples &samples,
                              const PassReadouts &readouts) = 0;
     virtual std::string closing() = 0;
