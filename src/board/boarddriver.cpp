@@ -7,7 +7,6 @@
 #include "zb7730abi.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace board
 {
@@ -39,10 +38,7 @@ template <typename Function> Function resolve(const char *name)
     void *address = driverLibrary().entryPoint(name, error);
     if (!address)
         endOnDriverFailure(error);
-    Function function;
-    static_assert(sizeof function == sizeof address);
-    std::memcpy(&function, &address, sizeof function);
-    return function;
+    return functionAt<Function>(address);
 }
 
 std::int16_t low16(std::int32_t result)

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 
 namespace board
 {
+
+// The entry point at `address`, as the function type it was declared with.
+template <typename Function> Function functionAt(void *address)
+{
+    Function function;
+    static_assert(sizeof function == sizeof address);
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
 
 // Owns the driver library: loads it at the first look-up and resolves entry points by name.
 class DriverLibrary
