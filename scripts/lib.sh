@@ -1,5 +1,34 @@
 # Sourced by the scripts: what more than one of them needs.
 
+# How many jobs a build or a test run takes: CMake's and CTest's own variables, which people set on
+# a shared machine and which cmake --build and ctest read themselves, with a job for each processor
+# as the default. Exported, so that every build and test run below a script takes the same.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+
+# utf8_names COMMAND...: runs COMMAND (a program or a function) with UTF-8 as its character set,
+# whatever the caller's locale. The program folder holds Chinese file names (说明.txt) and the
+# setup program Chinese Start-menu entries, and the tools that take them convert names by the
+# locale's character set: in the C locale, as containers, cron jobs and SSH sessions without LANG
+# have it, libarchive (cmake -E tar) cannot read them and makensis crashes. Only these steps are
+# changed, and only their character set: the language of their messages stays the caller's, and
+# the tests under test keep the caller's locale, or the one each test sets itself.
+utf8_names() {
+  (
+    if [ -n "${LC_ALL:-}" ]; then
+      # LC_ALL stands over every category: each takes its value instead, but the character set.
+      for category in LC_COLLATE LC_MESSAGES LC_MONETARY LC_NUMERIC LC_TIME LC_PAPER LC_NAME \
+        LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION; do
+        export "$category=$LC_ALL"
+      done
+      unset LC_ALL
+    fi
+    # Debian's C library always has C.UTF-8, also on a minbase system with no locales made.
+    export LC_CTYPE=C.UTF-8
+    "$@"
+  )
+}
+
 # as_root COMMAND...: runs COMMAND as root, through sudo when not root already.
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -52,6 +81,6 @@ make_zip() {
   local folder
   folder=$(basename "$2" .zip)
   rm -f "$2"
-  (cd "$1" && cmake -E tar cf "$2" --format=zip "$folder")
-  strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$2" >/dev/null
+  (cd "$1" && utf8_names cmake -E tar cf "$2" --format=zip "$folder")
+  utf8_names strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$2" >/dev/null
 }

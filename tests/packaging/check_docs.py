@@ -188,13 +188,23 @@ def reader_options(reader):
     return options
 
 
+# What ctest takes for a test that could not run (its SKIP_RETURN_CODE), as Automake does.
+SKIPPED = 77
+
+
 def main(source, build, windows_build, reader):
     if not os.path.isfile(os.path.join(windows_build, "CMakeCache.txt")):
-        sys.exit("check_docs: 没有 Windows 构建 %s：先用 scripts/build-windows 构建它，或用 "
-                 "-DTORVA_WINDOWS_BUILD_DIR=目录 指定一个。\n"
-                 "check_docs: there is no Windows build in %s: build one with "
-                 "scripts/build-windows, or name one with -DTORVA_WINDOWS_BUILD_DIR=DIR."
-                 % (windows_build, windows_build))
+        # A Linux-only build has no Windows build to read: the check is skipped, saying why,
+        # except under scripts/test, which makes one first and must not pass without it.
+        required = os.environ.get("TORVA_TESTS_NO_SKIP") == "1"
+        print("check_docs: 没有 Windows 构建 %s，%s：先用 scripts/build-windows 构建它，或用 "
+              "-DTORVA_WINDOWS_BUILD_DIR=目录 指定一个。\n"
+              "check_docs: there is no Windows build in %s, so %s: build one with "
+              "scripts/build-windows, or name one with -DTORVA_WINDOWS_BUILD_DIR=DIR."
+              % (windows_build, "检查失败" if required else "跳过这项检查",
+                 windows_build, "the check fails" if required else "the check is skipped"),
+              file=sys.stderr)
+        sys.exit(1 if required else SKIPPED)
     with tempfile.TemporaryDirectory(prefix="torva-docs-") as scratch:
         trees = Trees(source, [source, build, installed(build, os.path.join(scratch, "linux")),
                                windows_build,
