@@ -1,7 +1,9 @@
 // torva5820-read: the board's 32 channels as CSV on standard output, for scripts and
-// production-line checks. The same driver interface and acquisition pass as the panel.
+// production-line checks, or with --check a board checked against a limits file. The same driver
+// interface and acquisition pass as the panel.
 
 #include "arguments.h"
+#include "checkrun.h"
 #include "readeroptions.h"
 #include "readerrun.h"
 #include "report.h"
@@ -11,6 +13,7 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,22 @@ int main(int argc, char *argv[])
     }
     // CSV stays machine-readable in every locale: a full stop between the digits.
     QLocale::setDefault(QLocale::c());
+    // A check's limits file is read and checked first, so that a malformed one leaves an earlier
+    // report in place and never opens the board.
+    std::optional<reader::CheckInput> check;
+    if (options->check) {
+        int refused = 0;
+        check = reader::readCheckInput(*options->check, refused);
+        if (!check)
+            return refused;
+    }
     // The output file is opened before the board, so that a path that cannot be written to never
     // opens it.
     const auto output = reader::openReadingsOutput(*options);
     if (!output)
         return reader::StatusCannotCreate;
-    const int status = reader::runReader(*options, *output);
+    const int status = check ? reader::runCheck(*options, *output, *check, TORVA_VERSION)
+                             : reader::runReader(*options, *output);
     if (output->stream != stdout)
         std::fclose(output->stream);
     return status;

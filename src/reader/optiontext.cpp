@@ -1,5 +1,7 @@
 #include "optiontext.h"
 
+#include "gains.h"
+
 namespace reader
 {
 
@@ -15,6 +17,17 @@ Number readWholeNumber(const std::string &text, long long largest, long long &nu
         number = number * 10 + value;
     }
     return Number::Whole;
+}
+
+std::string gainList(const char *between, const char *beforeLast)
+{
+    std::string list;
+    for (size_t code = 0; code < board::Gains.size(); ++code) {
+        if (code > 0)
+            list += code + 1 == board::Gains.size() ? beforeLast : between;
+        list += board::Gains[code];
+    }
+    return list;
 }
 
 std::string quoted(const std::string &text)

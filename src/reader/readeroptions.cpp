@@ -1,6 +1,7 @@
 #include "readeroptions.h"
 
 #include "channellist.h"
+#include "checkverdict.h"
 #include "gains.h"
 #include "optiontext.h"
 #include "readerhelp.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <tuple>
 
 namespace reader
 {
@@ -26,6 +28,10 @@ enum class Setting {
     Quiet,
     Header,
     Utc,
+    Check,
+    Discard,
+    Serial,
+    Operator,
     Help,
     Version,
     Count
@@ -71,6 +77,25 @@ constexpr Option Options[] = {
      "channel,passes,min,\nmean,max,stdev",
      "不是每次读取写一行，而是在结束时（因信号\n结束时也一样）每个通道写一行：channel,passes,min,\n"
      "mean,max,stdev"},
+    {Setting::Check, "--check", 'C', "LIMITS",
+     "check the board against the limits file LIMITS, CSV of\n"
+     "channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]:\n"
+     "at each gain it names, --passes passes (10 by default)\n"
+     "once --discard are thrown away; a report row for each\n"
+     "channel and gain; status 0 if all pass, 3 if any fails",
+     "按限值文件 LIMITS 检查板卡，它是 CSV，列为\n"
+     "channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]：\n"
+     "在其中每个增益下读 --passes 次（默认 10 次），\n"
+     "读之前先丢弃 --discard 次；每个通道和增益报告\n"
+     "一行；全部合格时状态为 0，有不合格的为 3"},
+    {Setting::Discard, "--discard", 0, "N",
+     "with --check, passes read and thrown away at each gain\nbefore its passes; 1 by default",
+     "与 --check 一起用：每个增益下先读后丢弃的\n次数，让输入稳定；默认为 1"},
+    {Setting::Serial, "--serial", 0, "TEXT",
+     "with --check, the board's serial number for the report",
+     "与 --check 一起用：写进报告的板卡序列号"},
+    {Setting::Operator, "--operator", 0, "TEXT",
+     "with --check, who checked the board, for the report", "与 --check 一起用：写进报告的检查人"},
     {Setting::Quiet, "--quiet", 'q', nullptr,
      "no status line: with the lines going elsewhere, a\nterminal's standard error shows one, "
      "rewritten each\nsecond",
@@ -101,18 +126,6 @@ const Option *shortOption(char name)
         if (option.shortName && name == option.shortName)
             return &option;
     return nullptr;
-}
-
-// "1, 2, 4 or 8", or in Chinese "1、2、4 或 8".
-std::string gainList(const char *between, const char *beforeLast)
-{
-    std::string list;
-    for (size_t code = 0; code < board::Gains.size(); ++code) {
-        if (code > 0)
-            list += code + 1 == board::Gains.size() ? beforeLast : between;
-        list += board::Gains[code];
-    }
-    return list;
 }
 
 std::optional<Refusal> readCount(const std::string &spelled, const std::string &value,
@@ -210,9 +223,18 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
     case Setting::Channels:
         return readChannelList(spelled, *value, options.channels);
     case Setting::Output:
+    case Setting::Check:
         if (value->empty())
             return Refusal{spelled + " 需要一个文件名。", spelled + " needs a file name"};
-        options.output = *value;
+        (option.setting == Setting::Output ? options.output : options.check) = *value;
+        return std::nullopt;
+    case Setting::Discard:
+        return readCount(spelled, *value, MaxCheckPasses, options.discard);
+    case Setting::Serial:
+    case Setting::Operator:
+        if (value->empty())
+            return Refusal{spelled + " 需要一段文字。", spelled + " needs some text"};
+        (option.setting == Setting::Serial ? options.serial : options.operatorName) = *value;
         return std::nullopt;
     case Setting::Count:
         break;
@@ -235,6 +257,40 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
         options.version = true;
         return std::nullopt;
     }
+    return std::nullopt;
+}
+
+// What --check takes beside it, and what it takes alone: the options as `given`, typed.
+std::optional<Refusal> checkCombination(ReaderOptions &options, const std::string *given)
+{
+    const bool check = options.check.has_value();
+    for (const auto &[setting, why, whyInEnglish] :
+         {std::tuple{Setting::Gain, "限值文件给出了增益", "the limits file gives the gains"},
+          std::tuple{Setting::Channels, "限值文件给出了通道", "the limits file gives the channels"},
+          std::tuple{Setting::Duration, "检查读 --passes 给出的次数",
+                     "a check reads as many passes as --passes gives"},
+          std::tuple{Setting::Summary, "检查写它自己的报告", "a check writes its own report"}}) {
+        const std::string &typed = given[int(setting)];
+        if (check && !typed.empty())
+            return Refusal{quotedChinese(typed) + "不能和 --check 一起用：" + why + "。",
+                           quoted(typed) + " does not go with --check: " + whyInEnglish};
+    }
+    for (const Setting setting : {Setting::Discard, Setting::Serial, Setting::Operator}) {
+        const std::string &typed = given[int(setting)];
+        if (!check && !typed.empty())
+            return Refusal{quotedChinese(typed) + "只能和 --check 一起用。",
+                           quoted(typed) + " goes with --check only"};
+    }
+    if (!check)
+        return std::nullopt;
+    const std::string &passes = given[int(Setting::Passes)];
+    if (passes.empty())
+        options.passes = DefaultCheckPasses;
+    else if (options.passes < 2 || options.passes > MaxCheckPasses)
+        return Refusal{"和 --check 一起用时，--passes 取 2 到 " + std::to_string(MaxCheckPasses) +
+                           "（标准差至少要两次读数），不能是" + quotedChinese(passes) + "。",
+                       "with --check, --passes takes 2 to " + std::to_string(MaxCheckPasses) +
+                           " (a standard deviation needs two passes), not " + quoted(passes)};
     return std::nullopt;
 }
 
@@ -327,6 +383,10 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
     // A time alone decides how long a run lasts: one pass is the default only without one.
     if (options.durationNs > 0 && given[int(Setting::Passes)].empty())
         options.passes = 0;
+    if (const std::optional<Refusal> refusal = checkCombination(options, given)) {
+        error = refusal->chinese + '\n' + refusal->english;
+        return std::nullopt;
+    }
     return options;
 }
 

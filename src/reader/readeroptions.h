@@ -24,7 +24,13 @@ struct ReaderOptions {
     bool utc = false; // times in UTC rather than local time
     bool help = false;
     bool version = false;
+    std::optional<std::string> check; // --check: the limits file
+    long long discard = 1;            // with --check, passes thrown away at each gain first
+    std::optional<std::string> serial, operatorName; // with --check, for the report
 };
+
+// The passes a check takes at each gain unless --passes says.
+constexpr long long DefaultCheckPasses = 10;
 
 // The largest values that --passes and --interval take.
 constexpr long long MaxPasses = 9223372036854775807LL;
@@ -39,7 +45,9 @@ constexpr long long MaxDurationNs = MaxIntervalMs * 1000 * 1000;
 // that is not a whole number from 0 up or is too large, a duration that is not a number from 0 up
 // with an optional unit s, m, h or d or is too large, a channel list that is empty, names a
 // channel past 31 or one twice, or has a range backwards. "--" ends the options. A --duration
-// without --passes leaves the passes unlimited.
+// without --passes leaves the passes unlimited. With --check, --passes takes 2 to MaxCheckPasses
+// and is 10 unless given; --gain, --channels, --duration and --summary are refused beside it, and
+// --discard, --serial and --operator without it.
 std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string> &arguments,
                                                   std::string &error);
 

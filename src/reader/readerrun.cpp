@@ -124,6 +124,11 @@ std::optional<ReadingsOutput> openReadingsOutput(const ReaderOptions &options)
 
 int runReader(const ReaderOptions &options, const ReadingsOutput &output)
 {
+    return runReader(options, output, *readingSink(options));
+}
+
+int runReader(const ReaderOptions &options, const ReadingsOutput &output, ReadingSink &through)
+{
     // Unlike the panel, the reader finds all three entry points first: a driver it could open
     // but not read or close is reported before the board is opened.
     board::resolveAllEntryPoints();
@@ -142,7 +147,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
             written = board::writeLines(output.stream, lines);
         return written.end == board::LinesWritten::Whole;
     };
-    const std::unique_ptr<ReadingSink> sink = readingSink(options);
+    ReadingSink *const sink = &through;
     std::optional<StatusLine> status;
     int endedBy = 0; // the signal that ended the run early, SIGPIPE for a closed output
     PassLoopResult run;
@@ -152,10 +157,9 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
         const auto pass = [&] {
             const std::string started = sink->writesTimes() ? times.next() : std::string();
             PassReadouts readouts;
+            const std::int16_t gainCode = sink->nextGain(options.gainCode);
             acquisition::RunAcquisitionPass(
-                [&](int channel) {
-                    return board::ZB7730_AD(BoardHandle, channel, options.gainCode);
-                },
+                [&](int channel) { return board::ZB7730_AD(BoardHandle, channel, gainCode); },
                 samples, [&](int channel, const QString &text) { readouts[channel] = text; });
             return writeWhole(sink->pass(started, samples, readouts));
         };
@@ -189,13 +193,15 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
     const bool failed = written.end == board::LinesWritten::Failed;
     if (failed)
         reportWriteFailure(output, written.reason);
+    else if (const std::string words = sink->lastWords(!endedBy); !words.empty())
+        report(words);
     stopHandled();
     if (failed)
         return StatusOutputFailed;
     // A run with no end, of --passes 0 and no --duration, ends only this way; any other run ended
     // early ends with the signal.
     if (!endedBy || (options.passes == 0 && options.durationNs == 0))
-        return 0;
+        return sink->status();
     return 128 + endedBy;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "readeroptions.h"
+#include "readingsink.h"
 
 #include <cstdio>
 #include <optional>
@@ -33,5 +34,8 @@ std::optional<ReadingsOutput> openReadingsOutput(const ReaderOptions &options);
 // Opens the board once, reads the passes that `options` asks for onto `output` as CSV and closes
 // the board once, however the run ends. Returns the exit status.
 int runReader(const ReaderOptions &options, const ReadingsOutput &output);
+
+// The same run, its passes' gains and what they become given by `sink`, as a check's are.
+int runReader(const ReaderOptions &options, const ReadingsOutput &output, ReadingSink &sink);
 
 } // namespace reader

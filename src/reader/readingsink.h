@@ -1,9 +1,11 @@
 #pragma once
-// What a run's passes become on its output: a CSV line each, or --summary's table at the end.
+// What a run's passes become on its output: a CSV line each, --summary's table at the end, or
+// --check's report (checksink.h).
 
 #include "csvline.h"
 #include "readeroptions.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,13 @@ public:
     virtual std::string pass(const std::string &time, const acquisition::ChannelSamples &samples,
                              const PassReadouts &readouts) = 0;
     virtual std::string closing() = 0;
+    // The gain code of the next pass: `asked`, --gain's, unless the sink plans the gains itself.
+    virtual std::int16_t nextGain(std::int16_t asked) { return asked; }
+    // What to say last on standard error once the board is closed, `finished` unless a stop
+    // request or a closed output cut the run short; and the exit status of a run that ended as
+    // asked.
+    virtual std::string lastWords(bool /*finished*/) { return {}; }
+    virtual int status() const { return 0; }
 };
 
 // The lines, or with --summary the table, of the channels that `options` asks for.
