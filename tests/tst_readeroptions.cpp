@@ -32,6 +32,10 @@ private slots:
     void durationsRefused_data();
     void durationsRefused();
     void outputFile();
+    void check_data();
+    void check();
+    void checkRefused_data();
+    void checkRefused();
     void utcOnlyWhenAsked_data();
     void utcOnlyWhenAsked();
     void usageExplainsEveryOption_data();
@@ -322,6 +326,14 @@ void TestReaderOptions::usageExplainsEveryOption_data()
                           << "show this text";
     QTest::newRow("version") << "-V, --version"
                              << "version";
+    QTest::newRow("check") << "-C, --check LIMITS"
+                           << "channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]";
+    QTest::newRow("discard") << "    --discard N"
+                             << "thrown away at each gain";
+    QTest::newRow("serial") << "    --serial TEXT"
+                            << "serial number";
+    QTest::newRow("operator") << "    --operator TEXT"
+                              << "who checked the board";
 }
 
 // Each option on a line of its own, with the start of its explanation beside it.
@@ -413,6 +425,16 @@ void TestReaderOptions::usageStatesTheDefaultsInUse_data()
     QTest::newRow("channels") << "-c, --channels LIST"
                               << "; all (\\d+) by default$" << channels << "；默认为全部 (\\d+) 路$"
                               << channels;
+    const auto checked = parseReaderArguments({"--check", "l.csv"}, error);
+    QVERIFY(checked);
+    QTest::newRow("a check's passes")
+        << "-C, --check LIMITS"
+        << "--passes passes \\((\\d+) by default\\)" << QString::number(checked->passes)
+        << "读 --passes 次（默认 (\\d+) 次）" << QString::number(checked->passes);
+    QTest::newRow("passes thrown away")
+        << "    --discard N"
+        << "; (\\d+) by default$" << QString::number(checked->discard) << "；默认为 (\\d+)$"
+        << QString::number(checked->discard);
     QTest::newRow("header") << "    --header"
                             << "; (the default)$" << (none->header ? "the default" : "")
                             << "；(这是默认做法)$" << (none->header ? "这是默认做法" : "");
@@ -549,6 +571,119 @@ void TestReaderOptions::outputFile()
     QVERIFY(!parseReaderArguments(words("-o a.csv --output b.csv"), error));
     QCOMPARE(error, std::string("“--output b.csv”重复了前面的“-o a.csv”：每个选项只能给一次。\n"
                                 "\"--output b.csv\" repeats \"-o a.csv\": give each option once"));
+}
+
+void TestReaderOptions::check_data()
+{
+    QTest::addColumn<std::vector<std::string>>("arguments");
+    QTest::addColumn<qlonglong>("passes");
+    QTest::addColumn<qlonglong>("discard");
+    QTest::addColumn<QString>("serial"); // "-": none
+    QTest::addColumn<QString>("operatorName");
+    QTest::newRow("the defaults") << words("--check limits.csv") << 10LL << 1LL << "-"
+                                  << "-";
+    QTest::newRow("what a line script gives")
+        << words("-C limits.csv -n 20 --discard 3 --serial SN-0042 --operator=张三 -i 0 -o "
+                 "report.csv --no-header --utc -q")
+        << 20LL << 3LL << "SN-0042"
+        << "张三";
+    QTest::newRow("the fewest passes, none thrown away")
+        << words("--check=limits.csv --passes 2 --discard 0") << 2LL << 0LL << "-"
+        << "-";
+    QTest::newRow("the most") << words("-Climits.csv -n 1000000 --discard 1000000") << 1000000LL
+                              << 1000000LL << "-"
+                              << "-";
+}
+
+void TestReaderOptions::check()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(qlonglong, passes);
+    QFETCH(qlonglong, discard);
+    QFETCH(QString, serial);
+    QFETCH(QString, operatorName);
+    std::string error;
+    const auto options = parseReaderArguments(arguments, error);
+    QVERIFY2(options, error.c_str());
+    QCOMPARE(options->check.value_or("-"), std::string("limits.csv"));
+    QCOMPARE(options->passes, passes);
+    QCOMPARE(options->discard, discard);
+    QCOMPARE(QString::fromStdString(options->serial.value_or("-")), serial);
+    QCOMPARE(QString::fromStdString(options->operatorName.value_or("-")), operatorName);
+    // Without --check, none.
+    QVERIFY(!parseReaderArguments(words("-n 5"), error)->check);
+}
+
+void TestReaderOptions::checkRefused_data()
+{
+    QTest::addColumn<std::vector<std::string>>("arguments");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("a gain beside the file's")
+        << words("--check l.csv -g 2") << "“-g 2”不能和 --check 一起用：限值文件给出了增益。"
+        << "\"-g 2\" does not go with --check: the limits file gives the gains";
+    QTest::newRow("channels beside the file's")
+        << words("--channels=0-3 -C l.csv")
+        << "“--channels=0-3”不能和 --check 一起用：限值文件给出了通道。"
+        << "\"--channels=0-3\" does not go with --check: the limits file gives the channels";
+    QTest::newRow("a duration")
+        << words("-C l.csv -d 10m") << "“-d 10m”不能和 --check 一起用：检查读 --passes 给出的次数。"
+        << "\"-d 10m\" does not go with --check: a check reads as many passes as --passes gives";
+    QTest::newRow("a summary") << words("-C l.csv --summary")
+                               << "“--summary”不能和 --check 一起用：检查写它自己的报告。"
+                               << "\"--summary\" does not go with --check: a check writes its "
+                                  "own report";
+    QTest::newRow("passes without end")
+        << words("-C l.csv -n 0")
+        << "和 --check 一起用时，--passes 取 2 到 1000000（标准差至少要两次读数），不能是“-n 0”。"
+        << "with --check, --passes takes 2 to 1000000 (a standard deviation needs two passes), not "
+           "\"-n 0\"";
+    QTest::newRow("one pass")
+        << words("-C l.csv --passes=1")
+        << "和 --check 一起用时，--passes 取 2 到 "
+           "1000000（标准差至少要两次读数），不能是“--passes=1”。"
+        << "with --check, --passes takes 2 to 1000000 (a standard deviation needs two passes), not "
+           "\"--passes=1\"";
+    QTest::newRow("more passes than a check takes")
+        << words("-C l.csv -n 1000001")
+        << "和 --check 一起用时，--passes 取 2 到 1000000（标准差至少要两次读数），不能是“-n "
+           "1000001”。"
+        << "with --check, --passes takes 2 to 1000000 (a standard deviation needs two passes), not "
+           "\"-n 1000001\"";
+    QTest::newRow("too many thrown away")
+        << words("-C l.csv --discard 1000001") << "--discard 最大取 1000000，不能是“1000001”。"
+        << "--discard takes at most 1000000, not \"1000001\"";
+    QTest::newRow("a discard that is no count")
+        << words("-C l.csv --discard=-1") << "--discard 取 0 或更大的整数，不能是“-1”。"
+        << "--discard takes a whole number from 0 up, not \"-1\"";
+    QTest::newRow("passes thrown away, with nothing to check")
+        << words("-n 5 --discard 2") << "“--discard 2”只能和 --check 一起用。"
+        << "\"--discard 2\" goes with --check only";
+    QTest::newRow("a serial number, with nothing to check")
+        << words("--serial SN-1") << "“--serial SN-1”只能和 --check 一起用。"
+        << "\"--serial SN-1\" goes with --check only";
+    QTest::newRow("an operator, with nothing to check")
+        << words("--operator=李四") << "“--operator=李四”只能和 --check 一起用。"
+        << "\"--operator=李四\" goes with --check only";
+    QTest::newRow("no limits file") << words("--check ''") << "--check 需要一个文件名。"
+                                    << "--check needs a file name";
+    QTest::newRow("an empty serial number")
+        << words("-C l.csv --serial=") << "--serial 需要一段文字。"
+        << "--serial needs some text";
+    QTest::newRow("two limits files")
+        << words("-C a.csv --check b.csv")
+        << "“--check b.csv”重复了前面的“-C a.csv”：每个选项只能给一次。"
+        << "\"--check b.csv\" repeats \"-C a.csv\": give each option once";
+}
+
+void TestReaderOptions::checkRefused()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    std::string error;
+    QVERIFY(!parseReaderArguments(arguments, error));
+    QCOMPARE(QString::fromStdString(error), chinese + QLatin1Char('\n') + english);
 }
 
 void TestReaderOptions::utcOnlyWhenAsked_data()
