@@ -195,6 +195,12 @@ void TestLimitsFile::refused_data()
         "列：结束的引号后面还有文字；格中的引号要写成两个（\"\"）。",
         "limits file \"限值 1.csv\", line 2, column 3: text follows the closing quote; write a "
         "quote inside a cell as two (\"\")");
+    row("a quote in a quoted cell, written twice", Header + "0,1,\"5\"\"\",5\n",
+        "限值文件“限值 1.csv”第 2 行第 3 列：expected_mv 取 0 或更大的毫伏数，用数字写，小数点用"
+        "英文句点，例如 2500 或 999.5，不能是“5\"”。",
+        "limits file \"限值 1.csv\", line 2, column 3: expected_mv takes a number of millivolts "
+        "from 0 up, in digits with a full stop before any fraction, such as 2500 or 999.5, not "
+        "\"5\"\"");
     row("a value past the header's columns", Header + "0,1,0,5,,3\n",
         "限值文件“限值 1.csv”第 2 行第 6 列：“3”在表头所列的各列之外；表头只有 4 列。",
         "limits file \"限值 1.csv\", line 2, column 6: \"3\" lies past the header's columns; it "
