@@ -51,6 +51,9 @@ install(FILES debian/torva5820-test.lintian-overrides
 install(FILES debian/torva5820-test-simulator.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME torva5820-test-simulator
         COMPONENT simulator)
+# The example for --check on the simulated board, beside the reader's other documentation.
+install(FILES simulated-board-limits.csv
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torva5820-test/examples COMPONENT panel)
 foreach(component panel simulator)
   set(package torva5820-test)
   if(component STREQUAL simulator)

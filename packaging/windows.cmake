@@ -22,6 +22,9 @@ set(notes ${CMAKE_CURRENT_BINARY_DIR}/windows)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt ${notes}/README.txt)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/说明.txt ${notes}/说明.txt)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/SIMULATOR.txt ${notes}/simulator/README.txt)
+# The example for --check on the simulated board, saved as a spreadsheet saves CSV on Windows.
+torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/simulated-board-limits.csv
+                   ${notes}/simulated-board-limits.csv)
 torva_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${notes}/LICENSE.txt)
 # The setup program's licence page wraps the text to its box: each paragraph on one line.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
@@ -51,7 +54,8 @@ add_custom_target(windows_runtime ALL DEPENDS ${stripped_runtime})
 install(TARGETS torva5820-test torva5820-read RUNTIME DESTINATION . COMPONENT panel)
 install(FILES ${TORVA_WINDOWS_QT_DLLS} ${stripped_runtime} DESTINATION . COMPONENT panel)
 install(FILES ${TORVA_WINDOWS_QPA_PLUGIN} DESTINATION platforms COMPONENT panel)
-install(FILES ${notes}/README.txt ${notes}/说明.txt DESTINATION . COMPONENT panel)
+install(FILES ${notes}/README.txt ${notes}/说明.txt ${notes}/simulated-board-limits.csv DESTINATION .
+        COMPONENT panel)
 install(FILES ${notes}/LICENSE.txt DESTINATION licenses COMPONENT panel)
 install(DIRECTORY ${qt_prefix}/licenses/ DESTINATION licenses/Qt COMPONENT panel)
 # The program carries Qt's Chinese translation of Qt's own texts: its copyright and licence.

@@ -52,6 +52,8 @@ for page in "$root"/panel/usr/share/man/man1/torva5820-{test,read}.1.gz; do
   check "the manual page $(basename "$page" .1.gz)(1) renders without warnings" bash -c \
     "[ -z \"\$(man --warnings -E UTF-8 -l '$page' 2>&1 >/dev/null)\" ] && man -E UTF-8 -l '$page' | grep -q 'EXIT STATUS'"
 done
+check "the panel carries --check's example limits file" \
+  test -s "$root/panel/usr/share/doc/torva5820-test/examples/simulated-board-limits.csv"
 check "the menu entry has keywords" grep -q '^Keywords=' \
   "$root/panel/usr/share/applications/torva5820-test.desktop"
 

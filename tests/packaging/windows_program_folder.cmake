@@ -1,6 +1,7 @@
 # What cmake --install puts in the Windows program folder: the programs and what they need to run
 # and to be passed on (Qt's DLLs and platform plugin, the compiler's runtime, the licences, the
-# README), and neither the simulated board's ZB7730.dll nor the Linux menu entry.
+# README), the example limits file, and neither the simulated board's ZB7730.dll nor the Linux menu
+# entry.
 #   cmake -DBUILD_DIR=DIR -P windows_program_folder.cmake
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE installed OUTPUT_STRIP_TRAILING_WHITESPACE
                 RESULT_VARIABLE status)
@@ -11,7 +12,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${insta
                 OUTPUT_QUIET RESULT_VARIABLE status)
 set(wanted torva5820-test.exe torva5820-read.exe Qt5Core.dll Qt5Gui.dll Qt5Widgets.dll
     platforms/qwindows.dll licenses/Qt/qttranslations-copyright.txt libstdc++-6.dll README.txt 说明.txt
-    licenses/Qt/LICENSE.LGPL3)
+    simulated-board-limits.csv licenses/Qt/LICENSE.LGPL3)
 set(failures)
 foreach(file ${wanted})
   if(NOT EXISTS ${installed}/${file} OR IS_DIRECTORY ${installed}/${file})
