@@ -5,6 +5,7 @@ board closed once on every way out."""
 import csv
 import datetime
 from fractions import Fraction
+import hashlib
 import io
 import math
 import os
@@ -18,14 +19,19 @@ import time
 import unittest
 import zoneinfo
 
+from tests.support.checkreport import (FAILING_CHECKS, FAILING_LIMITS, SHIPPED_LIMITS,
+                                       limits_checks, millivolts_text, report_rows,
+                                       simulated_steady_reading)
 from tests.support.driverlog import double_reading, driver_calls, passes, readout_text
 from tests.support.programs import built
 from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert_on_grid,
                                         assert_time_column, file_reader, grid_drift, grid_origin, grid_points,
                                         pass_starts, pipe_reader, skipped_between, stamp_time,
                                         watch_lines, whole_milliseconds_now)
-from tests.support.readertexts import (HELP, HELP_POINTER, READER_NO_BOARD, USAGE_ERRORS,
-                                       first_overrun, overrun_total, usage_error)
+from tests.support.readertexts import (HELP, HELP_POINTER, LIMITS_REFUSALS, READER_NO_BOARD,
+                                       USAGE_ERRORS, check_failed, check_passed, check_stopped,
+                                       first_overrun, limits_refused, limits_unreadable,
+                                       overrun_total, usage_error)
 from tests.support.reports import (READER_SIMULATED_BOARD, entry_point_report, load_report,
                                    reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
@@ -879,6 +885,157 @@ class ReaderTest(unittest.TestCase):
                 self.assertEqual((process.returncode, err), (0, ""))
                 self.assertEqual(len(out.splitlines()) - 1, len(reader.passes()))
                 self.assert_closed_once_last(reader)
+
+    # -- --check -----------------------------------------------------------------------------
+    def assert_record(self, rows, limits_path, given, simulated):
+        """Each row's record: the program and its version, the driver, the limits file as
+        `given` and its SHA-256, and the start and the end in the time column's form."""
+        version = self.reader("--version").run()[1].split()[1]
+        with open(limits_path, "rb") as limits:
+            digest = hashlib.sha256(limits.read()).hexdigest()
+        record = {key: rows[0][key] for key in ("program", "version", "simulated", "limits_file",
+                                                "limits_sha256", "started", "ended")}
+        self.assertEqual(record | {"started": None, "ended": None},
+                         {"program": "torva5820-read", "version": version,
+                          "simulated": "true" if simulated else "false", "limits_file": given,
+                          "limits_sha256": digest, "started": None, "ended": None})
+        started, ended = (datetime.datetime.fromisoformat(record[key]) for key in ("started",
+                                                                                   "ended"))
+        self.assertLessEqual(started, ended)
+        for row in rows:
+            self.assertEqual({key: row[key] for key in record}, record)
+
+    def test_the_examples_pass_and_fail_on_the_simulated_board(self):
+        # The shipped example passes; the failing one fails on the checks that its comments name
+        # and on no other. The steady channels read what the simulated board's inputs give.
+        cases = {"the shipped example": (SHIPPED_LIMITS, []),
+                 "the failing example": (FAILING_LIMITS, FAILING_CHECKS)}
+        for name, (limits, failing) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("--check", limits, "-i", "0", driver=SIMULATED)
+                status, out, err = reader.run()
+                checks = limits_checks(limits)
+                verdict = check_failed(len(checks), failing) if failing else check_passed(len(checks))
+                self.assertEqual((status, err), (3 if failing else 0, READER_SIMULATED_BOARD + verdict))
+                rows = report_rows(out)
+                self.assertEqual([(int(row["channel"]), row["gain"]) for row in rows], checks)
+                for row in rows:
+                    key = (int(row["channel"]), row["gain"])
+                    self.assertEqual((row["passes"], row["result"]),
+                                     ("10", "fail" if key in failing else "pass"), row)
+                    if key[0] < 6:
+                        reading = simulated_steady_reading(*key)
+                        error = reading - Fraction(row["expected_mv"])
+                        self.assertEqual([row[column] for column in ("mean_mv", "error_mv",
+                                                                     "error_lsb", "stdev_mv")],
+                                         [millivolts_text(reading), ("-" if error < 0 else "")
+                                          + millivolts_text(abs(error)),
+                                          "%g" % (error * 4096 / 10000), "0"])
+                self.assert_record(rows, limits, limits, simulated=True)
+
+    def test_a_check_at_each_gain_in_turn_as_the_double_reads_it(self):
+        # A limits file saved by a spreadsheet, under a Chinese name, checked on the double, whose
+        # readings tell channel, gain and pass apart: two passes thrown away, then three measured
+        # at each gain in ascending order. Each mean is the middle pass's code; the checks are
+        # exactly at their tolerance, just past it, or over a noise limit one hair below the
+        # deviation of exactly one code.
+        limits = ("\ufeff# 治具 A, bench 2\r\n"
+                  "channel,gain,expected_mv,tolerance_mv,max_stdev_mv,,\r\n"
+                  "17,8,4231,0.05,,,\r\n"
+                  "3,8,813,0.01171874,,,\r\n"
+                  "2,4,556.640625,0,2.44140624,,\r\n"
+                  '"0,1",1,250,242.67578125,"",,\r\n'
+                  ",,,,,,\r\n")
+        reader = self.reader("-C", "限值 1.csv", "-n", "3", "--discard", "2", "-i", "0", "--utc",
+                             "--serial", "SN 7, line 2", "--operator", "张三", "-o", "报告 1.csv")
+        with open(os.path.join(reader.folder, "限值 1.csv"), "w", encoding="utf-8",
+                  newline="") as file:
+            file.write(limits)
+        process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               text=True)
+        out, err = process.communicate(timeout=30)
+        self.assertEqual((process.returncode, out), (3, ""), err)
+        self.assertEqual(err, check_failed(5, [(2, "4"), (3, "8")]))
+        with open(os.path.join(reader.folder, "报告 1.csv"), encoding="utf-8", newline="") as report:
+            text = report.read()
+        self.assertIn(',"SN 7, line 2",张三\n', text)
+        rows = report_rows(text)
+        self.assert_closed_once_last(reader)
+        done = reader.passes()
+        self.assertEqual([conversions[0][2][2] for conversions in done], [0] * 5 + [2] * 5 + [3] * 5)
+        self.assertTrue(all([call[2][1] for call in conversions] == list(range(32))
+                            for conversions in done))
+        measured = {code: done[first + 2:first + 5] for code, first in ((0, 0), (2, 5), (3, 10))}
+        expected = {(0, "1"): ("250", "242.67578125", "pass"),
+                    (1, "1"): ("250", "242.67578125", "pass"),
+                    (2, "4"): ("556.640625", "0", "fail"), (3, "8"): ("813", "0.01171874", "fail"),
+                    (17, "8"): ("4231", "0.05", "pass")}
+        self.assertEqual([(int(row["channel"]), row["gain"]) for row in rows], list(expected))
+        for row in rows:
+            key = (int(row["channel"]), row["gain"])
+            values = [Fraction((conversions[key[0]][3] & 0xFFF) * 10000, 4096)
+                      for conversions in measured[{"1": 0, "4": 2, "8": 3}[key[1]]]]
+            mean = sum(values) / 3
+            stdev = math.sqrt(sum((value - mean) ** 2 for value in values) / 2)
+            self.assertEqual((row["expected_mv"], row["tolerance_mv"], row["result"]), expected[key])
+            self.assertEqual((row["passes"], row["mean_mv"], row["stdev_mv"]),
+                             ("3", millivolts_text(mean), "2.44140625"), row)
+            self.assertEqual(Fraction(row["error_mv"]), mean - Fraction(row["expected_mv"]))
+            self.assertEqual(Fraction(row["error_lsb"]) * 10000 / 4096, Fraction(row["error_mv"]))
+            self.assertEqual((row["serial"], row["operator"]), ("SN 7, line 2", "张三"))
+        self.assert_record(rows, os.path.join(reader.folder, "限值 1.csv"), "限值 1.csv",
+                           simulated=False)
+        self.assertTrue(rows[0]["started"].endswith("Z"), rows[0]["started"])
+
+    def test_a_stop_signal_ends_a_check_with_its_status_and_no_verdict(self):
+        # Stopped while the first gain's passes are read: its checks unfinished and the next
+        # gain's not begun, each a row with what was measured and no result.
+        limits = "channel,gain,expected_mv,tolerance_mv\n0-1,1,0,5\n2,2,0,5\n"
+        for sent in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sent.name):
+                reader = self.reader("--check", "limits.csv", "-n", "1000", "-i", "20")
+                with open(os.path.join(reader.folder, "limits.csv"), "w") as file:
+                    file.write(limits)
+                process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                wait_for(lambda: len(reader.passes()) >= 3, what="three passes")
+                process.send_signal(sent)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual(process.returncode, 128 + sent, err)
+                self.assertEqual(without_overrun_reports(err) + "\n", check_stopped(0, 3))
+                measured = str(len(reader.passes()) - 1)
+                self.assertEqual([[row[key] for key in ("channel", "gain", "passes", "result")]
+                                  for row in report_rows(out)],
+                                 [["0", "1", measured, ""], ["1", "1", measured, ""],
+                                  ["2", "2", "0", ""]])
+                self.assert_closed_once_last(reader)
+
+    def test_a_limits_file_that_cannot_be_taken_is_refused_before_the_board_opens(self):
+        # Nothing is read and the report of an earlier run stays as it was.
+        cases = {name: (content, 65, limits_refused(chinese.format(file="limits.csv"),
+                                                    english.format(file="limits.csv")))
+                 for name, (content, chinese, english) in LIMITS_REFUSALS.items()}
+        cases["a file that is not there"] = (None, 66, limits_unreadable(
+            "limits.csv", "No such file or directory"))
+        cases["a folder"] = ("folder", 66, limits_unreadable("limits.csv", "Is a directory"))
+        for name, (content, expected, says) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("--check", "limits.csv", "-o", "report.csv")
+                path = os.path.join(reader.folder, "limits.csv")
+                if content == "folder":
+                    os.mkdir(path)
+                elif content is not None:
+                    with open(path, "wb") as file:
+                        file.write(content)
+                with open(os.path.join(reader.folder, "report.csv"), "w") as earlier:
+                    earlier.write("an earlier report\n")
+                process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+                out, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, out, err), (expected, "", says))
+                self.assertEqual(reader.entries(), [], "the board was opened")
+                with open(os.path.join(reader.folder, "report.csv")) as report:
+                    self.assertEqual(report.read(), "an earlier report\n")
 
 
 if __name__ == "__main__":

@@ -1,12 +1,13 @@
 """What torva5820-read writes for a person to read, written out whole, in Chinese and in English:
---help in each language, the usage error for each kind of bad input, the overrun reports and the
-report of no board. The Linux suite and the Wine suite check the program against this one table;
+--help in each language, the usage error for each kind of bad input, the overrun reports, the
+report of no board, and --check's verdicts and refusals of a limits file. The Linux suite and the Wine suite check the program against this one table;
 only the figures that a run measures are filled in."""
 
 from tests.support.reports import READER_NO_BOARD
 
-__all__ = ["HELP", "HELP_POINTER", "READER_NO_BOARD", "USAGE_ERRORS", "first_overrun",
-           "overrun_total", "usage_error"]
+__all__ = ["HELP", "HELP_POINTER", "LIMITS_REFUSALS", "READER_NO_BOARD", "USAGE_ERRORS",
+           "check_failed", "check_passed", "check_stopped", "first_overrun", "limits_refused",
+           "limits_unreadable", "overrun_total", "usage_error"]
 
 HELP = {
     "en": """\
@@ -31,6 +32,15 @@ millivolts.
   -s, --summary        rather than a line a pass, write at the end, on a
                        signal too, one line a channel: channel,passes,min,
                        mean,max,stdev
+  -C, --check LIMITS   check the board against the limits file LIMITS, CSV of
+                       channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]:
+                       at each gain it names, --passes passes (10 by default)
+                       once --discard are thrown away; a report row for each
+                       channel and gain; status 0 if all pass, 3 if any fails
+      --discard N      with --check, passes read and thrown away at each gain
+                       before its passes; 1 by default
+      --serial TEXT    with --check, the board's serial number for the report
+      --operator TEXT  with --check, who checked the board, for the report
   -q, --quiet          no status line: with the lines going elsewhere, a
                        terminal's standard error shows one, rewritten each
                        second
@@ -69,6 +79,15 @@ the manual page, torva5820-read(1).
   -s, --summary        不是每次读取写一行，而是在结束时（因信号
                        结束时也一样）每个通道写一行：channel,passes,min,
                        mean,max,stdev
+  -C, --check LIMITS   按限值文件 LIMITS 检查板卡，它是 CSV，列为
+                       channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]：
+                       在其中每个增益下读 --passes 次（默认 10 次），
+                       读之前先丢弃 --discard 次；每个通道和增益报告
+                       一行；全部合格时状态为 0，有不合格的为 3
+      --discard N      与 --check 一起用：每个增益下先读后丢弃的
+                       次数，让输入稳定；默认为 1
+      --serial TEXT    与 --check 一起用：写进报告的板卡序列号
+      --operator TEXT  与 --check 一起用：写进报告的检查人
   -q, --quiet          不显示状态行：各行写到别处时，终端的标准
                        错误上会显示一行状态，每秒
                        更新一次
@@ -135,6 +154,43 @@ USAGE_ERRORS = {
     "a channel twice": (["--channels", "0-7,7"], "--channels：通道 7 列了两次。",
                         "--channels names channel 7 twice"),
     "an empty output file name": (["-o", ""], "-o 需要一个文件名。", "-o needs a file name"),
+    "a gain beside --check": (["--check", "limits.csv", "-g", "2"],
+                              "“-g 2”不能和 --check 一起用：限值文件给出了增益。",
+                              '"-g 2" does not go with --check: the limits file gives the gains'),
+    "--discard without --check": (["--discard", "2"], "“--discard 2”只能和 --check 一起用。",
+                                  '"--discard 2" goes with --check only'),
+    "one pass for a check": (["-C", "limits.csv", "-n", "1"],
+                             "和 --check 一起用时，--passes 取 2 到 1000000（标准差至少要两次读数），"
+                             "不能是“-n 1”。",
+                             "with --check, --passes takes 2 to 1000000 (a standard deviation "
+                             'needs two passes), not "-n 1"'),
+}
+
+# Limits files that --check refuses before the board opens: the file's bytes, and what is wrong in
+# Chinese and in English, {file} standing for the name that --check was given.
+LIMITS_REFUSALS = {
+    "a gain of 3": (b"channel,gain,expected_mv,tolerance_mv\r\n0,1,0,5\r\n0,3,0,5\r\n",
+                    "限值文件“{file}”第 3 行第 2 列：gain 只取 1、2、4 或 8，不能是“3”。",
+                    'limits file "{file}", line 3, column 2: gain takes 1, 2, 4 or 8, not "3"'),
+    "Chinese outside a comment": (
+        "\ufeffchannel,gain,expected_mv,tolerance_mv\n0，1,1,0,5\n".encode(),
+        "限值文件“{file}”第 2 行第 1 列：“0，1”中有非 ASCII 字符；注释以外只能用 ASCII 字符（数字、"
+        "英文字母和标点），中文请写在以 # 开头的注释行中。",
+        'limits file "{file}", line 2, column 1: "0，1" holds characters outside ASCII; outside '
+        "comments the file holds ASCII alone (digits, Latin letters and punctuation): write "
+        "Chinese in comment lines, which start with #"),
+    "a channel checked twice at one gain": (
+        b"channel,gain,expected_mv,tolerance_mv\n\"0-7,12\",1,0,5\n12,1,0,5\n",
+        "限值文件“{file}”第 3 行第 1 列：通道 12 在增益 1 下已经在第 2 行检查过；每个通道在每个增益下"
+        "只能检查一次。",
+        'limits file "{file}", line 3, column 1: channel 12 at gain 1 is checked on line 2 '
+        "already; check each channel once at each gain"),
+    "10 V expected": (
+        b"channel,gain,expected_mv,tolerance_mv\n5,1,10000,5\n",
+        "限值文件“{file}”第 2 行第 3 列：expected_mv 最大是 9997.55859375（读数的最大值），不能是"
+        "“10000”。",
+        'limits file "{file}", line 2, column 3: expected_mv takes at most 9997.55859375, the '
+        'highest reading, not "10000"'),
 }
 
 # After what is wrong, where to read more, as GNU programs say it, Chinese first.
@@ -171,3 +227,43 @@ def overrun_total(skipped, longest, interval):
             "ms --interval. To read at every grid point, give an --interval above %d ms.\n"
             % (skipped, longest, interval, longest, grid_points(skipped), longest, interval,
                longest))
+
+
+def check_passed(count):
+    """The verdict of a check whose `count` checks all passed."""
+    return ("torva5820-read: 检查通过：%d 项全部合格。\n"
+            "torva5820-read: check passed: %d of %d within limits\n" % (count, count, count))
+
+
+def check_failed(count, out):
+    """The verdict of a check of `count` checks, of which those of `out`, (channel, gain) each in
+    the order measured, failed."""
+    within = count - len(out)
+    return ("torva5820-read: 检查未通过：%d 项中 %d 项合格，%d 项不合格（%s）。\n"
+            "torva5820-read: check failed: %d of %d within limits, %d out (%s)\n"
+            % (count, within, len(out), "；".join("通道 %d 增益 %s" % each for each in out),
+               within, count, len(out), ", ".join("channel %d at gain %s" % each for each in out)))
+
+
+def check_stopped(measured, count):
+    """What a check stopped before its end says in place of a verdict."""
+    return ("torva5820-read: 检查被中断，没有结论：%d 项中测完了 %d 项。要得到结论，请重新运行检查并让它"
+            "做完。\n"
+            "torva5820-read: check stopped before its end, so no verdict: %d of %d checks measured. "
+            "For a verdict, run the check again to its end.\n" % (count, measured, measured, count))
+
+
+def limits_refused(chinese, english):
+    """A malformed limits file refused: what is wrong, and that the board was not opened."""
+    return ("torva5820-read: %s没有打开板卡。解决办法：改正这个文件后再检查。\n"
+            "torva5820-read: %s. The board was not opened. What to do: correct the file and run "
+            "the check again.\n" % (chinese, english))
+
+
+def limits_unreadable(path, reason):
+    """A limits file that cannot be read, for the system's `reason`."""
+    return ("torva5820-read: 无法读取限值文件“%s”，所以没有打开板卡。解决办法：检查文件名和它所在的文件夹"
+            "是否写对、文件是否可以读取。原因：%s\n"
+            'torva5820-read: cannot read the limits file "%s", so the board was not opened. What '
+            "to do: check the file's name and its folder, and that the file may be read. Reason: "
+            "%s\n" % (path, reason, path, reason))
