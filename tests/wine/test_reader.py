@@ -4,6 +4,7 @@ reports, its line ends and the console's events."""
 
 import csv
 import datetime
+import hashlib
 import io
 import math
 import os
@@ -17,8 +18,12 @@ import unittest
 import zoneinfo
 
 from tests.support import driverlog, readeroutput, wine
-from tests.support.readertexts import (HELP, READER_NO_BOARD, USAGE_ERRORS, first_overrun,
-                                       overrun_total, usage_error)
+from tests.support.checkreport import (FAILING_CHECKS, FAILING_LIMITS, limits_checks,
+                                       report_rows)
+from tests.support.readertexts import (HELP, LIMITS_REFUSALS, READER_NO_BOARD, USAGE_ERRORS,
+                                       check_failed, check_passed, check_stopped, first_overrun,
+                                       limits_refused, limits_unreadable, overrun_total,
+                                       usage_error)
 from tests.support.reports import (READER_SIMULATED_BOARD, reader_cannot_create,
                                    reader_write_failure)
 from tests.support.runner import ProgramRun
@@ -625,6 +630,85 @@ class ReaderTest(unittest.TestCase):
             self.assertEqual((fields[2], fields[4]), (min(texts, key=float), max(texts, key=float)))
         self.assertEqual(len(lines), 3)
         self.assert_closed_once_last(log)
+
+    # -- --check -----------------------------------------------------------------------------
+    def test_a_check_of_the_simulated_board_in_a_chinese_console(self):
+        # A Chinese 64-bit Windows: the program folder's own example, saved as a spreadsheet
+        # saves CSV there, and the failing one, each under a Chinese name, the report into a file
+        # of a Chinese name. The console shows the note and the verdict whole.
+        wine = chinese_64bit_session()
+        shipped = os.path.join(program_folder(), "simulated-board-limits.csv")
+        with open(shipped, "rb") as example:
+            self.assertTrue(example.read().startswith(b"\xef\xbb\xbf# "), "no byte-order mark")
+        for name, limits, expected, failing in (("the shipped example", shipped, 0, []),
+                                                ("the failing example", FAILING_LIMITS, 3,
+                                                 FAILING_CHECKS)):
+            with self.subTest(name):
+                command, env, log = self.reader("-C", "LIMITS", "-i", "0", "-o", "REPORT",
+                                                wine_session=wine, driver=SIMULATED_BOARD)
+                folder = os.path.dirname(log)
+                copy = os.path.join(folder, "限值 模拟板卡.csv")
+                shutil.copyfile(limits, copy)
+                report = os.path.join(folder, "报告 SN-0042.csv")
+                command[command.index("LIMITS")] = windows_path(copy)
+                command[command.index("REPORT")] = windows_path(report)
+                codepage, status, shown = self.in_a_console(command, env)
+                checks = limits_checks(limits)
+                verdict = check_failed(len(checks), failing) if failing else check_passed(len(checks))
+                self.assertEqual((codepage, status), (936, expected), shown)
+                self.assertEqual(shown, (READER_SIMULATED_BOARD + verdict).rstrip("\n"))
+                with open(report, encoding="utf-8", newline="") as written:
+                    text = written.read()
+                self.assertEqual(text.count("\n"), text.count("\r\n"), text)
+                rows = report_rows(text.replace("\r\n", "\n"))
+                self.assertEqual([(int(row["channel"]), row["gain"], row["result"]) for row in rows],
+                                 [check + ("fail" if check in failing else "pass",)
+                                  for check in checks])
+                with open(copy, "rb") as limits_file:
+                    digest = hashlib.sha256(limits_file.read()).hexdigest()
+                self.assertEqual({(row["simulated"], row["limits_file"], row["limits_sha256"])
+                                  for row in rows}, {("true", windows_path(copy), digest)})
+
+    def test_ctrl_c_ends_a_check_with_its_status_and_no_verdict(self):
+        command, env, log = self.reader("--check", "LIMITS", "-n", "1000", "-i", "50")
+        limits = os.path.join(os.path.dirname(log), "limits.csv")
+        with open(limits, "w", newline="") as file:
+            file.write("channel,gain,expected_mv,tolerance_mv\r\n0-1,1,0,5\r\n2,2,0,5\r\n")
+        command[command.index("LIMITS")] = windows_path(limits)
+        process = self.reading(command, env, log)
+        self.console_event(0)
+        out, err = process.communicate(timeout=DEADLINE)
+        self.assertEqual(process.returncode, 128 + 2, err.decode(errors="replace"))
+        self.assertEqual(err.decode(), check_stopped(0, 3).replace("\n", "\r\n"))
+        measured = str(len(driverlog.passes(driverlog.driver_calls(log))) - 1)
+        self.assertEqual([[row[key] for key in ("channel", "gain", "passes", "result")]
+                          for row in report_rows(out.decode().replace("\r\n", "\n"))],
+                         [["0", "1", measured, ""], ["1", "1", measured, ""], ["2", "2", "0", ""]])
+        self.assert_closed_once_last(log)
+
+    def test_a_limits_file_that_cannot_be_taken_is_refused_in_a_chinese_windows(self):
+        # Named in Chinese; the board never opened.
+        prefix = chinese_64bit_session()
+        for name, (content, chinese, english) in {
+                **LIMITS_REFUSALS, "a file that is not there": (None, None, None)}.items():
+            with self.subTest(name):
+                command, env, log = self.reader("--check", "LIMITS", wine_session=prefix)
+                path = os.path.join(os.path.dirname(log), "限值 1.csv")
+                if content is not None:
+                    with open(path, "wb") as file:
+                        file.write(content)
+                given = windows_path(path)
+                command[command.index("LIMITS")] = given
+                done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
+                if content is None:
+                    # The reason in Windows' own words, in the user's language.
+                    expected = 66, limits_unreadable(given, "找不到文件。 (2)")
+                else:
+                    expected = 65, limits_refused(chinese.format(file=given),
+                                                  english.format(file=given))
+                self.assertEqual((done.returncode, done.stdout, done.stderr.decode("utf-8")),
+                                 (expected[0], b"", expected[1].replace("\n", "\r\n")))
+                self.assertFalse(os.path.exists(log), "the board was opened")
 
 
 if __name__ == "__main__":
