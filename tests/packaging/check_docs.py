@@ -52,6 +52,9 @@ EXCEPTIONS = {
     "readings.csv": "the file that an example writes",
     "run.csv": "the file that an example writes",
     "summary.csv": "the file that an example writes",
+    "SN-0042.csv": "the report that an example of --check writes",
+    "/usr/share/doc/torva5820-test/examples/simulated-board-limits.csv":
+        "where the Debian package installs the example limits file of --check",
 }
 
 OPTION_EXCEPTIONS = {
