@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +29,8 @@ private slots:
 
     void loadFailuresAreReportedInFull_data();
     void loadFailuresAreReportedInFull();
+    void loadFailuresAreTheSameInChinese_data();
+    void loadFailuresAreTheSameInChinese();
     void entryPointsAreLookedUpOneByOne_data();
     void entryPointsAreLookedUpOneByOne();
     void libraryInTheCurrentDirectoryIsNotLoaded();
@@ -228,6 +232,23 @@ void TestDriverLibrary::loadFailuresAreReportedInFull()
     std::string error;
     QVERIFY(!library.entryPoint("ZB7730_Open", error));
     QCOMPARE(QString::fromStdString(error), loadReport(fileName, lookedFor, reason, problem));
+}
+
+// The same reports whatever language the user's C library speaks: the loader's words, which tell
+// what is wrong with a file, are read in English. LANGUAGE=zh_CN gives the C library's Chinese,
+// where it is installed (Debian's libc-l10n).
+void TestDriverLibrary::loadFailuresAreTheSameInChinese_data()
+{
+    loadFailuresAreReportedInFull_data();
+}
+
+void TestDriverLibrary::loadFailuresAreTheSameInChinese()
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES/libc.mo")))
+        QSKIP("the C library's Chinese messages are not installed (libc-l10n)");
+    qputenv("LANGUAGE", "zh_CN");
+    const auto english = qScopeGuard([] { qunsetenv("LANGUAGE"); });
+    loadFailuresAreReportedInFull();
 }
 
 void TestDriverLibrary::entryPointsAreLookedUpOneByOne_data()

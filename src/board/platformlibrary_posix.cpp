@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,22 @@ void classify(const std::string &path, const std::string &reason, LoadFailure &f
     failure.problem = LoadProblem::Other;
 }
 
+// The dynamic linker's reason for the last failure, in its own English words whatever the user's
+// language: the C library translates them by LC_MESSAGES and LANGUAGE when dlerror() is called,
+// and classify() reads them. This thread alone is switched to the C locale, for that call.
+std::string linkerReasonInEnglish()
+{
+    const locale_t english = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = english ? uselocale(english) : nullptr;
+    const char *reason = dlerror();
+    std::string text = reason ? reason : "unknown error";
+    if (english) {
+        uselocale(previous);
+        freelocale(english);
+    }
+    return text;
+}
+
 } // namespace
 
 void *openLibrary(const std::string &fileName, LoadFailure &failure)
@@ -77,8 +94,7 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure)
     void *library =
         dlopen(useBeside ? besideExecutable.c_str() : fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        const char *reason = dlerror();
-        failure.reason = reason ? reason : "unknown error";
+        failure.reason = linkerReasonInEnglish();
         // Off the search path, the file that the linker tried is not known by its path.
         if (useBeside)
             classify(besideExecutable, failure.reason, failure);
