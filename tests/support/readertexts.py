@@ -1,12 +1,13 @@
 """What torva5820-read writes for a person to read, written out whole, in Chinese and in English:
---help in each language, the usage error for each kind of bad input, the overrun reports and the
-report of no board. The Linux suite and the Wine suite check the program against this one table;
-only the figures that a run measures are filled in."""
+--help in each language on Linux and on Windows, the usage error for each kind of bad input, the
+overrun reports, the report of no board and the line that ends a run after its status line. The
+Linux suite and the Wine suite check the program against this one table; only the figures that a
+run measures are filled in."""
 
 from tests.support.reports import READER_NO_BOARD
 
-__all__ = ["HELP", "HELP_POINTER", "READER_NO_BOARD", "USAGE_ERRORS", "first_overrun",
-           "overrun_total", "usage_error"]
+__all__ = ["HELP", "HELP_POINTER", "READER_NO_BOARD", "USAGE_ERRORS", "WINDOWS_HELP",
+           "closing_line", "first_overrun", "overrun_total", "usage_error"]
 
 HELP = {
     "en": """\
@@ -86,6 +87,66 @@ the manual page, torva5820-read(1).
 torva5820-read(1) 中。
 """,
 }
+
+# What --help says on Windows in place of Linux's words: Ctrl+C and Ctrl+Break for a signal, the
+# Command Prompt window for the terminal, and the notes in the program's folder for the manual page.
+# Each Linux passage, then the Windows one, line for line as the program writes them.
+_ON_WINDOWS = {
+    "en": (("""\
+  -s, --summary        rather than a line a pass, write at the end, on a
+                       signal too, one line a channel: channel,passes,min,
+                       mean,max,stdev
+  -q, --quiet          no status line: with the lines going elsewhere, a
+                       terminal's standard error shows one, rewritten each
+                       second
+""", """\
+  -s, --summary        rather than a line a pass, write at the end, on
+                       Ctrl+C or Ctrl+Break too, one line a channel:
+                       channel,passes,min,mean,max,stdev
+  -q, --quiet          no status line: with the lines going elsewhere, a
+                       Command Prompt window shows one on standard error,
+                       rewritten each second
+"""), ("""\
+The exit statuses are listed in
+the manual page, torva5820-read(1).
+""", """\
+The exit statuses are listed in
+section 五 of 说明.txt in the program's folder.
+""")),
+    "zh": (("""\
+  -s, --summary        不是每次读取写一行，而是在结束时（因信号
+                       结束时也一样）每个通道写一行：channel,passes,min,
+                       mean,max,stdev
+  -q, --quiet          不显示状态行：各行写到别处时，终端的标准
+                       错误上会显示一行状态，每秒
+                       更新一次
+""", """\
+  -s, --summary        不是每次读取写一行，而是在结束时（按 Ctrl+C 或
+                       Ctrl+Break 结束时也一样）每个通道写一行：
+                       channel,passes,min,mean,max,stdev
+  -q, --quiet          不显示状态行：各行写到别处时，命令提示符窗口
+                       会在标准错误上显示一行状态，每秒
+                       更新一次
+"""), ("""\
+各种退出状态列在使用手册
+torva5820-read(1) 中。
+""", """\
+各种退出码列在程序所在文件夹的
+说明.txt 第五节中。
+""")),
+}
+
+
+def _windows_help(language):
+    text = HELP[language]
+    for linux, windows in _ON_WINDOWS[language]:
+        assert text.count(linux) == 1, linux
+        text = text.replace(linux, windows)
+    return text
+
+
+# --help as torva5820-read.exe writes it, the rest as on Linux.
+WINDOWS_HELP = {language: _windows_help(language) for language in HELP}
 
 # Each kind of bad input: its arguments, and what is wrong, in Chinese and in English.
 USAGE_ERRORS = {
@@ -171,3 +232,19 @@ def overrun_total(skipped, longest, interval):
             "ms --interval. To read at every grid point, give an --interval above %d ms.\n"
             % (skipped, longest, interval, longest, grid_points(skipped), longest, interval,
                longest))
+
+
+def closing_line(language, passes, place, summary=False, stopped=False):
+    """The line left in the status line's place at the end of a run: `passes` read, their lines
+    or with `summary` their table written to `place` (None: standard output, else a file's full
+    path), after a stop request if `stopped`."""
+    if language == "zh":
+        where = "标准输出" if place is None else "文件“%s”" % place
+        done = ("已读 %d 次，统计表已写入%s" % (passes, where) if summary
+                else "%d 次读数已写入%s" % (passes, where))
+        return "torva5820-read：%s%s\n" % ("已停止，" if stopped else "", done)
+    where = "standard output" if place is None else 'the file "%s"' % place
+    counted = "%d %s" % (passes, "pass" if passes == 1 else "passes")
+    done = ("%s read, the summary table written to %s" % (counted, where) if summary
+            else "%s written to %s" % (counted, where))
+    return "torva5820-read: %s%s\n" % ("stopped, " if stopped else "", done)
