@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +29,8 @@ private slots:
 
     void loadFailuresAreReportedInFull_data();
     void loadFailuresAreReportedInFull();
+    void loadFailuresAreTheSameInChinese_data();
+    void loadFailuresAreTheSameInChinese();
     void entryPointsAreLookedUpOneByOne_data();
     void entryPointsAreLookedUpOneByOne();
     void libraryInTheCurrentDirectoryIsNotLoaded();
@@ -72,23 +76,62 @@ QString replaceInEnglish(const QString &file)
            file;
 }
 
-// The whole report of a library that did not load: Chinese, a blank line, then English. With a
-// `problem` (its sentence in each language, or none), the last file looked for is the one to
-// replace.
+// How each half of a report on a library that the file found needs ends, on Linux: its loader
+// looks beside the driver only when the driver asks, so the one sure remedy is the maker's install.
+QString reinstallInChinese()
+{
+    return QStringLiteral("\n解决办法：把板卡厂家提供的驱动程序完整地重新安装一遍。");
+}
+
+QString reinstallInEnglish()
+{
+    return QStringLiteral("\nWhat to do: reinstall the board maker's driver in full.");
+}
+
+// How a report ends: no file was found, the file found is to be replaced, or the maker's driver
+// is to be reinstalled.
+enum class Ending { Copy, Replace, Reinstall };
+
+// The whole report of a library that did not load: Chinese, a blank line, then English, with
+// what is wrong with the file found (its sentence in each language, or none) and its ending.
 QString loadReport(const QString &fileName, const QStringList &lookedFor, const QString &reason,
-                   const QStringList &problem = {})
+                   const QStringList &problem, Ending ending)
 {
     const QString files = QStringLiteral("\n    ") + lookedFor.join(QStringLiteral("\n    "));
-    const bool found = !problem.isEmpty();
-    const QString chineseProblem = found && !problem[0].isEmpty() ? "\n" + problem[0] : QString();
-    const QString englishProblem = found && !problem[1].isEmpty() ? "\n" + problem[1] : QString();
+    const QString chineseProblem =
+        !problem.isEmpty() && !problem[0].isEmpty() ? "\n" + problem[0] : QString();
+    const QString englishProblem =
+        !problem.isEmpty() && !problem[1].isEmpty() ? "\n" + problem[1] : QString();
+    const QString chineseEnding = ending == Ending::Copy      ? whatToDoInChinese(fileName)
+                                  : ending == Ending::Replace ? replaceInChinese(lookedFor.last())
+                                                              : reinstallInChinese();
+    const QString englishEnding = ending == Ending::Copy      ? whatToDoInEnglish(fileName)
+                                  : ending == Ending::Replace ? replaceInEnglish(lookedFor.last())
+                                                              : reinstallInEnglish();
     return QStringLiteral("无法加载板卡驱动程序库“%1”。\n查找的文件：").arg(fileName) + files +
-           QStringLiteral("\n原因：") + reason + chineseProblem +
-           (found ? replaceInChinese(lookedFor.last()) : whatToDoInChinese(fileName)) +
+           QStringLiteral("\n原因：") + reason + chineseProblem + chineseEnding +
            QStringLiteral("\n\nCannot load the board driver library \"%1\".\nLooked for:")
                .arg(fileName) +
-           files + QStringLiteral("\nReason: ") + reason + englishProblem +
-           (found ? replaceInEnglish(lookedFor.last()) : whatToDoInEnglish(fileName));
+           files + QStringLiteral("\nReason: ") + reason + englishProblem + englishEnding;
+}
+
+// The start of a 32-bit ELF file, past the 64 bytes below which the loader calls a file too short.
+QByteArray elf32()
+{
+    QByteArray file("\x7f"
+                    "ELF\x01\x01\x01");
+    file.resize(64, '\0');
+    return file;
+}
+
+// A 32-bit Windows DLL's headers: "MZ", the PE header at 0x40, its machine x86.
+QByteArray windowsDll()
+{
+    QByteArray file("MZ");
+    file.resize(0x3C, '\0');
+    file.append("\x40\0\0\0PE\0\0\x4c\x01", 10);
+    file.resize(512, '\0');
+    return file;
 }
 
 // The whole report of a library that loaded from `file` without the entry point `name`.
@@ -105,6 +148,8 @@ QString entryPointReport(const QString &fileName, const QString &file, const QSt
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Ending)
 
 void TestDriverLibrary::openWritesTheHandleThatLaterCallsPass()
 {
@@ -167,67 +212,120 @@ void TestDriverLibrary::conversionKeepsTheLow16BitsSignExtended()
 }
 
 // The report names the library, every file looked for in full, and the loader's own reason, in
-// Chinese first and in English below; of a file found that is wrong, what is wrong with it and
-// that it is to be replaced, by its full path. A driver whose own imports cannot be resolved is
-// refused when it is loaded, with the loader's reason, rather than failing at the call that needs
-// them.
+// Chinese first and in English below; of a file found that is wrong, what is wrong with it, as
+// far as its header tells, and that it is to be replaced, by its full path. A driver whose own
+// imports cannot be resolved is refused when it is loaded, with the loader's reason, rather than
+// failing at the call that needs them, and the library missing named.
 void TestDriverLibrary::loadFailuresAreReportedInFull_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("written");
     QTest::addColumn<QStringList>("lookedFor");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QStringList>("problem");
+    QTest::addColumn<Ending>("ending");
     const QString here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString notFound = QStringLiteral(": cannot open shared object file: No such file or "
                                             "directory");
     QTest::newRow("absent: beside the program, then the search path")
-        << QStringLiteral("libZB7730_absent.so")
+        << QStringLiteral("libZB7730_absent.so") << QByteArray()
         << QStringList{here + QStringLiteral("libZB7730_absent.so"),
                        QStringLiteral("libZB7730_absent.so (library search path)")}
-        << QStringLiteral("libZB7730_absent.so") + notFound << QStringList{};
+        << QStringLiteral("libZB7730_absent.so") + notFound << QStringList{} << Ending::Copy;
     QTest::newRow("empty: only the copy beside the program")
-        << QStringLiteral("libZB7730_empty.so")
+        << QStringLiteral("libZB7730_empty.so") << QByteArray()
         << QStringList{here + QStringLiteral("libZB7730_empty.so")}
         << here + QStringLiteral("libZB7730_empty.so: file too short")
         << QStringList{QStringLiteral("这个文件是空的（0 字节），不是驱动程序。"),
-                       QStringLiteral("This file is empty (0 bytes): it is not a driver.")};
+                       QStringLiteral("This file is empty (0 bytes): it is not a driver.")}
+        << Ending::Replace;
     QTest::newRow("not a library")
-        << QStringLiteral("libZB7730_not_a_library.so")
+        << QStringLiteral("libZB7730_not_a_library.so") << QByteArray()
         << QStringList{here + QStringLiteral("libZB7730_not_a_library.so")}
         << here + QStringLiteral("libZB7730_not_a_library.so: file too short")
-        << QStringList{
-               QStringLiteral("这个文件不是本机能加载的 Linux 共享库。本程序需要板卡厂家提供的 "
-                              "Linux 驱动程序。"),
-               QStringLiteral("This file is not a Linux shared library that this machine "
-                              "can load. The panel needs the board maker's Linux driver.")};
+        << QStringList{QStringLiteral(
+                           "这个文件不是本机能加载的 Linux 共享库。本程序需要板卡厂家提供的 "
+                           "Linux 驱动程序。"),
+                       QStringLiteral("This file is not a Linux shared library that this machine "
+                                      "can load. The panel needs the board maker's Linux driver.")}
+        << Ending::Replace;
+    QTest::newRow("a 32-bit library")
+        << QStringLiteral("libZB7730_32bit.so") << elf32()
+        << QStringList{here + QStringLiteral("libZB7730_32bit.so")}
+        << here + QStringLiteral("libZB7730_32bit.so: wrong ELF class: ELFCLASS32")
+        << QStringList{QStringLiteral("这个文件是 32 位的驱动程序，而本程序是 64 位的，需要板卡厂家"
+                                      "提供的 64 位驱动程序。"),
+                       QStringLiteral("This file is a 32-bit driver, and the panel is 64-bit: it "
+                                      "needs the board maker's 64-bit driver.")}
+        << Ending::Replace;
+    QTest::newRow("a Windows DLL")
+        << QStringLiteral("libZB7730_windows.so") << windowsDll()
+        << QStringList{here + QStringLiteral("libZB7730_windows.so")}
+        << here + QStringLiteral("libZB7730_windows.so: invalid ELF header")
+        << QStringList{QStringLiteral("这个文件是 Windows 的库文件（DLL），不是 Linux 共享库。"
+                                      "本程序需要板卡厂家提供的 Linux 驱动程序。"),
+                       QStringLiteral("This file is a Windows library (a DLL), not a Linux shared "
+                                      "library. The panel needs the board maker's Linux driver.")}
+        << Ending::Replace;
     QTest::newRow("a library it needs is missing")
-        << QStringLiteral("libZB7730_missing_dependency.so")
+        << QStringLiteral("libZB7730_missing_dependency.so") << QByteArray()
         << QStringList{here + QStringLiteral("libZB7730_missing_dependency.so")}
         << QStringLiteral("libZB7730_dependency.so") + notFound
-        << QStringList{
-               QStringLiteral("这个文件在，但它需要的库文件找不到：libZB7730_dependency.so。"
-                              "板卡厂家的驱动程序可能没有装全。"),
-               QStringLiteral("The file is there, but a library that it needs was not "
-                              "found: libZB7730_dependency.so. The board maker's driver "
-                              "may not be fully installed.")};
+        << QStringList{QStringLiteral(
+                           "这个文件在，但它需要的库文件找不到：libZB7730_dependency.so。"
+                           "板卡厂家的驱动程序可能没有装全。"),
+                       QStringLiteral("The file is there, but a library that it needs was not "
+                                      "found: libZB7730_dependency.so. The board maker's driver "
+                                      "may not be fully installed.")}
+        << Ending::Reinstall;
     QTest::newRow("a function it calls is nowhere")
-        << QStringLiteral("libZB7730_unresolved.so")
+        << QStringLiteral("libZB7730_unresolved.so") << QByteArray()
         << QStringList{here + QStringLiteral("libZB7730_unresolved.so")}
         << here +
                QStringLiteral("libZB7730_unresolved.so: undefined symbol: ZB7730Dependency_Settle")
-        << QStringList{QString(), QString()};
+        << QStringList{QString(), QString()} << Ending::Replace;
 }
 
 void TestDriverLibrary::loadFailuresAreReportedInFull()
 {
     QFETCH(QString, fileName);
+    QFETCH(QByteArray, written);
     QFETCH(QStringList, lookedFor);
     QFETCH(QString, reason);
     QFETCH(QStringList, problem);
+    QFETCH(Ending, ending);
+    // A file that the row writes beside the program, for the time of the row.
+    QFile file(QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName);
+    const auto removed = qScopeGuard([&] {
+        if (!written.isEmpty())
+            file.remove();
+    });
+    if (!written.isEmpty()) {
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(written) == written.size());
+        file.close();
+    }
     board::DriverLibrary library(fileName.toStdString());
     std::string error;
     QVERIFY(!library.entryPoint("ZB7730_Open", error));
-    QCOMPARE(QString::fromStdString(error), loadReport(fileName, lookedFor, reason, problem));
+    QCOMPARE(QString::fromStdString(error),
+             loadReport(fileName, lookedFor, reason, problem, ending));
+}
+
+// The same reports whatever language the user's C library speaks: the loader's words, which tell
+// what is wrong with a file, are read in English. LANGUAGE=zh_CN gives the C library's Chinese,
+// where it is installed (Debian's libc-l10n).
+void TestDriverLibrary::loadFailuresAreTheSameInChinese_data()
+{
+    loadFailuresAreReportedInFull_data();
+}
+
+void TestDriverLibrary::loadFailuresAreTheSameInChinese()
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES/libc.mo")))
+        QSKIP("the C library's Chinese messages are not installed (libc-l10n)");
+    qputenv("LANGUAGE", "zh_CN");
+    const auto english = qScopeGuard([] { qunsetenv("LANGUAGE"); });
+    loadFailuresAreReportedInFull();
 }
 
 void TestDriverLibrary::entryPointsAreLookedUpOneByOne_data()

@@ -18,6 +18,8 @@ private slots:
     void importsAreReadOrTheFileRefused();
     void noCutOfTheFileIsReadPastItsEnd_data();
     void noCutOfTheFileIsReadPastItsEnd();
+    void theWordSizeIsTheMachines_data();
+    void theWordSizeIsTheMachines();
 };
 
 namespace
@@ -45,15 +47,16 @@ void put(std::string &file, std::uint32_t offset, std::uint32_t value, std::uint
     file.replace(offset, bytes, little, bytes);
 }
 
-// The file of a DLL importing from `names`, PE32 or, with magic 0x20B, PE32+; it ends with the
-// last name's NUL.
-std::string dll(const std::vector<std::string> &names, std::uint16_t magic = 0x10B)
+// The file of a DLL importing from `names`, PE32 or, with magic 0x20B, PE32+, for `machine`; it
+// ends with the last name's NUL.
+std::string dll(const std::vector<std::string> &names, std::uint16_t magic = 0x10B,
+                std::uint16_t machine = 0x14C)
 {
     std::string file = "MZ";
     put(file, 0x3C, PeHeader);
     file.resize(PeHeader);
     file += std::string("PE\0\0", 4);
-    put(file, PeHeader + 4, 0x14C, 2);                           // machine
+    put(file, PeHeader + 4, machine, 2);
     put(file, PeHeader + 6, 1, 2);                               // one section
     put(file, PeHeader + 20, sectionTable(magic) - Optional, 2); // optional header's size
     put(file, Optional, magic, 2);
@@ -195,8 +198,41 @@ void TestPeImports::noCutOfTheFileIsReadPastItsEnd()
         file.copy(cut, length);
         const auto imports = board::importedLibraries(std::string_view(cut, length));
         QVERIFY2(!imports.has_value(), qPrintable(QStringLiteral("cut at %1").arg(length)));
+        // The machine field is all that the word size needs: read once it is there.
+        const auto wordSize = board::imageWordSize(std::string_view(cut, length));
+        QVERIFY2(wordSize == (length >= PeHeader + 6 ? std::optional<int>(32) : std::nullopt),
+                 qPrintable(QStringLiteral("cut at %1").arg(length)));
     }
     munmap(mapped, pages * page);
+}
+
+// A DLL's word size is its machine's, whichever optional header it has; a file that is no PE
+// image has none.
+void TestPeImports::theWordSizeIsTheMachines_data()
+{
+    QTest::addColumn<std::string>("file");
+    QTest::addColumn<int>("wordSize"); // -1: no PE image
+    QTest::newRow("x86") << dll(Two) << 32;
+    QTest::newRow("x64, PE32+") << dll(Two, 0x20B, 0x8664) << 64;
+    QTest::newRow("ARM64, PE32+") << dll(Two, 0x20B, 0xAA64) << 64;
+    QTest::newRow("Itanium, PE32+") << dll(Two, 0x20B, 0x200) << 64;
+    QTest::newRow("ARM Thumb-2") << dll(Two, 0x10B, 0x1C4) << 32;
+    QTest::newRow("x64 in a PE32 header") << dll(Two, 0x10B, 0x8664) << 64;
+    QTest::newRow("a machine of neither kind") << dll(Two, 0x10B, 0x5032) << 0;
+    QTest::newRow("unknown machine 0") << dll(Two, 0x10B, 0) << 0;
+    QTest::newRow("text, not MZ") << std::string("This is a text file, not a library.\n") << -1;
+    QTest::newRow("MZ without a PE header") << patched(dll(Two), PeHeader, 0x4C45, 2) << -1;
+    QTest::newRow("PE header past the end") << patched(dll(Two), 0x3C, 0xFFFFFFF0) << -1;
+}
+
+void TestPeImports::theWordSizeIsTheMachines()
+{
+    QFETCH(std::string, file);
+    QFETCH(int, wordSize);
+    const std::optional<int> read = board::imageWordSize(file);
+    QCOMPARE(read.has_value(), wordSize >= 0);
+    if (read)
+        QCOMPARE(*read, wordSize);
 }
 
 QTEST_GUILESS_MAIN(TestPeImports)

@@ -4,6 +4,7 @@
 #include "gains.h"
 #include "readeroptions.h"
 
+#include <QOperatingSystemVersion>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -41,6 +42,8 @@ private slots:
     void usageExplainsEveryOption_data();
     void usageExplainsEveryOption();
     void usageFitsATerminal();
+    void usageInThePlatformsWords_data();
+    void usageInThePlatformsWords();
     void usageInBothLanguagesLineForLine();
     void usageStatesTheDefaultsInUse_data();
     void usageStatesTheDefaultsInUse();
@@ -89,6 +92,23 @@ QString explanationOf(const QString &usage, const QString &option)
                                       .arg(QRegularExpression::escape(option)));
     const QRegularExpressionMatch match = line.match(usage);
     return (match.captured(1) + QLatin1Char(' ') + match.captured(2)).simplified();
+}
+
+// The same explanation line for line, each without the blanks before it.
+QString explanationLinesOf(const QString &usage, const QString &option)
+{
+    const QRegularExpression line(QStringLiteral("\n  %1 +(\\S.*)\n((?: {10,}\\S.*\n)*)")
+                                      .arg(QRegularExpression::escape(option)));
+    const QRegularExpressionMatch match = line.match(usage);
+    QStringList lines{match.captured(1)};
+    for (const QString &next : match.captured(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << next.trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool onWindows()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
 }
 
 } // namespace
@@ -321,7 +341,7 @@ void TestReaderOptions::usageExplainsEveryOption_data()
     QTest::newRow("output") << "-o, --output FILE"
                             << "created or emptied first";
     QTest::newRow("summary") << "-s, --summary"
-                             << "on a signal too, one line a channel";
+                             << "write at the end, on";
     QTest::newRow("help") << "-h, --help"
                           << "show this text";
     QTest::newRow("version") << "-V, --version"
@@ -352,9 +372,72 @@ void TestReaderOptions::usageFitsATerminal()
         const QString usage = QString::fromStdString(reader::readerUsage(chinese));
         for (const QString &line : usage.split(QLatin1Char('\n')))
             QVERIFY2(columns(line) <= 80, qPrintable(line));
-        // The exit statuses are in the manual page alone.
-        QVERIFY(usage.contains(QStringLiteral("torva5820-read(1)")));
     }
+}
+
+// What the platform's user knows: on Linux signals, the terminal and the manual page; on Windows
+// Ctrl+C and Ctrl+Break, the Command Prompt window and the notes in the program's folder, which
+// Windows has in place of manual pages.
+void TestReaderOptions::usageInThePlatformsWords_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("quiet");
+    QTest::addColumn<QString>("ending"); // the last two lines
+    QTest::addColumn<QStringList>("otherWords");
+    const QStringList linuxWords{"signal", "terminal", "信号", "终端", "torva5820-read(1)"};
+    const QStringList windowsWords{"Ctrl+", "Command Prompt", "命令提示符", "说明.txt", "第五节"};
+    if (onWindows()) {
+        QTest::newRow("Windows, English")
+            << false
+            << "rather than a line a pass, write at the end, on\nCtrl+C or Ctrl+Break too, "
+               "one line a channel:\nchannel,passes,min,mean,max,stdev"
+            << "no status line: with the lines going elsewhere, a\nCommand Prompt window shows one "
+               "on standard error,\nrewritten each second"
+            << "points it overran, and standard error says so. The exit statuses are listed in\n"
+               "section 五 of 说明.txt in the program's folder.\n"
+            << linuxWords;
+        QTest::newRow("Windows, Chinese")
+            << true
+            << "不是每次读取写一行，而是在结束时（按 Ctrl+C 或\nCtrl+Break 结束时也一样）每个通道"
+               "写一行：\nchannel,passes,min,mean,max,stdev"
+            << "不显示状态行：各行写到别处时，命令提示符窗口\n会在标准错误上显示一行状态，每秒\n"
+               "更新一次"
+            << "并在标准错误上说明。各种退出码列在程序所在文件夹的\n说明.txt 第五节中。\n"
+            << linuxWords;
+        return;
+    }
+    QTest::newRow("Linux, English")
+        << false
+        << "rather than a line a pass, write at the end, on a\nsignal too, one line a channel: "
+           "channel,passes,min,\nmean,max,stdev"
+        << "no status line: with the lines going elsewhere, a\nterminal's standard error shows "
+           "one, rewritten each\nsecond"
+        << "points it overran, and standard error says so. The exit statuses are listed in\n"
+           "the manual page, torva5820-read(1).\n"
+        << windowsWords;
+    QTest::newRow("Linux, Chinese")
+        << true
+        << "不是每次读取写一行，而是在结束时（因信号\n结束时也一样）每个通道写一行：channel,"
+           "passes,min,\nmean,max,stdev"
+        << "不显示状态行：各行写到别处时，终端的标准\n错误上会显示一行状态，每秒\n更新一次"
+        << "并在标准错误上说明。各种退出状态列在使用手册\ntorva5820-read(1) 中。\n"
+        << windowsWords;
+}
+
+void TestReaderOptions::usageInThePlatformsWords()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, summary);
+    QFETCH(QString, quiet);
+    QFETCH(QString, ending);
+    QFETCH(QStringList, otherWords);
+    const QString usage = QString::fromStdString(reader::readerUsage(chinese));
+    QCOMPARE(explanationLinesOf(usage, QStringLiteral("-s, --summary")), summary);
+    QCOMPARE(explanationLinesOf(usage, QStringLiteral("-q, --quiet")), quiet);
+    QVERIFY2(usage.endsWith(QLatin1Char('\n') + ending), qPrintable(usage));
+    for (const QString &word : otherWords)
+        QVERIFY2(!usage.contains(word), qPrintable(word + QLatin1Char('\n') + usage));
 }
 
 // The Chinese text has the English one's lines: each option, and each line of its explanation,

@@ -1,5 +1,6 @@
 // The reader's status line as a person reads it: each figure in its place, in Chinese and in
-// English, with one pass or point said in the singular, and what is left rounded up.
+// English, with one pass or point said in the singular, and what is left rounded up; and the line
+// left in its place at the end, of the passes and where they went.
 
 #include "statusline.h"
 
@@ -8,8 +9,10 @@
 using namespace std::chrono_literals;
 using reader::PassDuration;
 using reader::PassLimit;
+using reader::RunEnd;
 
 Q_DECLARE_METATYPE(PassLimit)
+Q_DECLARE_METATYPE(RunEnd)
 
 class TestStatusLine : public QObject
 {
@@ -18,6 +21,8 @@ class TestStatusLine : public QObject
 private slots:
     void statusText_data();
     void statusText();
+    void closingText_data();
+    void closingText();
 };
 
 void TestStatusLine::statusText_data()
@@ -68,6 +73,66 @@ void TestStatusLine::statusText()
              english);
     QCOMPARE(QString::fromStdString(reader::statusText(true, written, elapsed, limit, skipped)),
              chinese);
+}
+
+void TestStatusLine::closingText_data()
+{
+    QTest::addColumn<RunEnd>("end");
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+
+    // The output as the run names it: standard output, or a file by its full path.
+    QTest::newRow("passes to a file")
+        << RunEnd{10, false, false} << true
+        << "torva5820-read: 10 passes written to the file \"C:\\数据\\读数.csv\""
+        << "torva5820-read：10 次读数已写入文件“C:\\数据\\读数.csv”";
+    QTest::newRow("one pass to standard output")
+        << RunEnd{1, false, false} << false << "torva5820-read: 1 pass written to standard output"
+        << "torva5820-read：1 次读数已写入标准输出";
+    QTest::newRow("stopped, to standard output")
+        << RunEnd{4, false, true} << false
+        << "torva5820-read: stopped, 4 passes written to standard output"
+        << "torva5820-read：已停止，4 次读数已写入标准输出";
+    QTest::newRow("stopped before a pass, to a file")
+        << RunEnd{0, false, true} << true
+        << "torva5820-read: stopped, 0 passes written to the file \"C:\\数据\\读数.csv\""
+        << "torva5820-read：已停止，0 次读数已写入文件“C:\\数据\\读数.csv”";
+    QTest::newRow("a summary to a file")
+        << RunEnd{3, true, false} << true
+        << "torva5820-read: 3 passes read, the summary table written to the file "
+           "\"C:\\数据\\读数.csv\""
+        << "torva5820-read：已读 3 次，统计表已写入文件“C:\\数据\\读数.csv”";
+    QTest::newRow("a summary of one pass to standard output")
+        << RunEnd{1, true, false} << false
+        << "torva5820-read: 1 pass read, the summary table written to standard output"
+        << "torva5820-read：已读 1 次，统计表已写入标准输出";
+    QTest::newRow("a summary stopped")
+        << RunEnd{7200, true, true} << false
+        << "torva5820-read: stopped, 7200 passes read, the summary table written to standard "
+           "output"
+        << "torva5820-read：已停止，已读 7200 次，统计表已写入标准输出";
+    QTest::newRow("a check's report to a file")
+        << RunEnd{44, false, false, true} << true
+        << "torva5820-read: 44 passes read, the check's report written to the file "
+           "\"C:\\数据\\读数.csv\""
+        << "torva5820-read：已读 44 次，检查报告已写入文件“C:\\数据\\读数.csv”";
+    QTest::newRow("a check stopped")
+        << RunEnd{5, false, true, true} << false
+        << "torva5820-read: stopped, 5 passes read, the check's report written to standard output"
+        << "torva5820-read：已停止，已读 5 次，检查报告已写入标准输出";
+}
+
+void TestStatusLine::closingText()
+{
+    QFETCH(RunEnd, end);
+    QFETCH(bool, toFile);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    const std::string inEnglish = toFile ? "the file \"C:\\数据\\读数.csv\"" : "standard output";
+    const std::string inChinese = toFile ? "文件“C:\\数据\\读数.csv”" : "标准输出";
+    QCOMPARE(QString::fromStdString(reader::closingText(false, end, inEnglish)), english);
+    QCOMPARE(QString::fromStdString(reader::closingText(true, end, inChinese)), chinese);
 }
 
 QTEST_GUILESS_MAIN(TestStatusLine)

@@ -59,17 +59,47 @@ std::optional<std::string> nameAt(std::string_view file, const std::vector<Secti
     return std::string(rest.substr(0, end));
 }
 
-} // namespace
-
-std::optional<std::vector<std::string>> importedLibraries(std::string_view file)
+// Where the PE header starts: the DOS header's "MZ", and at 0x3C the offset of "PE\0\0", which
+// the COFF header follows (machine at 0, section count at 2, optional header's size at 16).
+std::optional<std::uint64_t> peHeaderOffset(std::string_view file)
 {
-    // The DOS header's "MZ", and at 0x3C where the PE header starts: "PE\0\0", then the COFF
-    // header (section count at 2, optional header's size at 16) and the optional header.
     std::uint32_t peOffset = 0;
     if (file.substr(0, 2) != "MZ" || !read32(file, 0x3C, peOffset) || peOffset > file.size() ||
         file.substr(peOffset, 4) != std::string_view("PE\0\0", 4))
         return std::nullopt;
-    const std::uint64_t peHeader = peOffset;
+    return peOffset;
+}
+
+} // namespace
+
+std::optional<int> imageWordSize(std::string_view file)
+{
+    const std::optional<std::uint64_t> peHeader = peHeaderOffset(file);
+    std::uint32_t machine = 0;
+    if (!peHeader || !read16(file, *peHeader + 4, machine))
+        return std::nullopt;
+    switch (machine) {
+    case 0x14C: // x86
+    case 0x1C0: // ARM
+    case 0x1C2: // ARM Thumb
+    case 0x1C4: // ARM Thumb-2
+        return 32;
+    case 0x8664: // x64
+    case 0xAA64: // ARM64
+    case 0x200:  // Itanium
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+std::optional<std::vector<std::string>> importedLibraries(std::string_view file)
+{
+    // After the PE header, the COFF header and the optional header.
+    const std::optional<std::uint64_t> header = peHeaderOffset(file);
+    if (!header)
+        return std::nullopt;
+    const std::uint64_t peHeader = *header;
     std::uint32_t sectionCount = 0;
     std::uint32_t optionalSize = 0;
     std::uint32_t magic = 0;

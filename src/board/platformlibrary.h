@@ -10,11 +10,16 @@ namespace board::platform
 // File name of the driver library on this platform.
 extern const char *const DriverFileName;
 
+// This program's word size in bits, which its driver must share.
+constexpr int ProgramWordSize = int(sizeof(void *) * 8);
+
 // What was wrong with the driver that did not load.
 enum class LoadProblem {
     NotFound,       // in none of the places looked in
     Empty,          // the file found holds no bytes
-    WrongKind,      // the file found is no library of this program's kind (a 64-bit DLL)
+    WrongKind,      // the file found is no library that this program can load, and no more is known
+    OtherWordSize,  // it is a library of this system for another word size (a 64-bit DLL)
+    WindowsLibrary, // it is a Windows DLL, found by the program on Linux
     MissingLibrary, // the file found is of the right kind, but a library that it needs is missing
     Other,          // the file found would not load for another reason, which `reason` gives
 };
@@ -26,8 +31,14 @@ struct LoadFailure {
     // The system's own reason, in UTF-8.
     std::string reason;
     LoadProblem problem = LoadProblem::NotFound;
+    // With OtherWordSize, the file's word size in bits (64 for a 64-bit DLL).
+    int wordSize = 0;
     // With MissingLibrary, those that were not found, by their names; empty when unknown.
     std::vector<std::string> missingLibraries;
+    // With MissingLibrary, the folder in which the loader looks first for what the driver needs,
+    // so that a missing library copied there is found: the driver's own on Windows. Empty where
+    // no folder is sure to be looked in (on Linux, the driver's only if the driver asks for it).
+    std::string importFolder;
     // A copy that this program cannot see, named as the user sees it (on 64-bit Windows, one in
     // the 64-bit System32), and the system folder that this program looks in instead; or empty.
     std::string hiddenCopy;

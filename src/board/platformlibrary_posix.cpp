@@ -1,11 +1,14 @@
+#include "peimports.h"
 #include "platformlibrary.h"
 
 #include <dlfcn.h>
 #include <link.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <fstream>
 #include <string_view>
 
 namespace board::platform
@@ -29,6 +32,37 @@ std::string executableDirectory()
     return exe.substr(0, exe.find_last_of('/'));
 }
 
+// The first bytes of the file at `path`, enough for the headers that say what a library is.
+std::string fileStart(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string start(4096, '\0');
+    file.read(start.data(), std::streamsize(start.size()));
+    start.resize(size_t(file.gcount()));
+    return start;
+}
+
+// What the file that starts with `start` is, when it is a library that this program cannot load
+// and its header says why: an ELF file of another class (32-bit beside this 64-bit program), or
+// a Windows DLL.
+bool classifyByHeader(std::string_view start, LoadFailure &failure)
+{
+    // ELF's magic number, then its class: 1 for 32-bit, 2 for 64-bit.
+    if (start.size() > 4 && start.substr(0, 4) == "\177ELF" && (start[4] == 1 || start[4] == 2)) {
+        const int wordSize = start[4] == 1 ? 32 : 64;
+        if (wordSize == ProgramWordSize)
+            return false;
+        failure.problem = LoadProblem::OtherWordSize;
+        failure.wordSize = wordSize;
+        return true;
+    }
+    if (imageWordSize(start)) {
+        failure.problem = LoadProblem::WindowsLibrary;
+        return true;
+    }
+    return false;
+}
+
 // What the dynamic linker's `reason` says of the library `path` that it could not open.
 void classify(const std::string &path, const std::string &reason, LoadFailure &failure)
 {
@@ -50,6 +84,8 @@ void classify(const std::string &path, const std::string &reason, LoadFailure &f
         failure.missingLibraries = {reason.substr(0, named)};
         return;
     }
+    if (classifyByHeader(fileStart(path), failure))
+        return;
     // The linker's words for a file that is no ELF shared object of this machine's.
     for (const char *notOurs : {"invalid ELF header", "file too short", "wrong ELF class",
                                 "ELF file", "only ET_DYN and ET_EXEC can be loaded"}) {
@@ -59,6 +95,22 @@ void classify(const std::string &path, const std::string &reason, LoadFailure &f
         }
     }
     failure.problem = LoadProblem::Other;
+}
+
+// The dynamic linker's reason for the last failure, in its own English words whatever the user's
+// language: the C library translates them by LC_MESSAGES and LANGUAGE when dlerror() is called,
+// and classify() reads them. This thread alone is switched to the C locale, for that call.
+std::string linkerReasonInEnglish()
+{
+    const locale_t english = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = english ? uselocale(english) : nullptr;
+    const char *reason = dlerror();
+    std::string text = reason ? reason : "unknown error";
+    if (english) {
+        uselocale(previous);
+        freelocale(english);
+    }
+    return text;
 }
 
 } // namespace
@@ -77,8 +129,7 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure)
     void *library =
         dlopen(useBeside ? besideExecutable.c_str() : fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        const char *reason = dlerror();
-        failure.reason = reason ? reason : "unknown error";
+        failure.reason = linkerReasonInEnglish();
         // Off the search path, the file that the linker tried is not known by its path.
         if (useBeside)
             classify(besideExecutable, failure.reason, failure);

@@ -162,6 +162,17 @@ void findMissingImports(const std::wstring &path, bool useSearchFlags, std::set<
     }
 }
 
+// What a file that Windows would not load as a DLL is: a DLL of another word size than this
+// program's, with that size in `wordSize`, or, as far as is known, none at all.
+LoadProblem classifyWrongKind(const std::wstring &path, int &wordSize)
+{
+    const std::optional<int> size = imageWordSize(fileBytes(path));
+    if (!size || *size == 0 || *size == ProgramWordSize)
+        return LoadProblem::WrongKind;
+    wordSize = *size;
+    return LoadProblem::OtherWordSize;
+}
+
 } // namespace
 
 namespace windows
@@ -206,7 +217,8 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure, bool useSea
         else if (size == 0)
             failure.problem = LoadProblem::Empty;
         else if (code == ERROR_BAD_EXE_FORMAT || code == ERROR_EXE_MACHINE_TYPE_MISMATCH)
-            failure.problem = LoadProblem::WrongKind;
+            // A DLL of the other word size says so in its header; Windows' reason does not.
+            failure.problem = classifyWrongKind(path, failure.wordSize);
         else if (code == ERROR_MOD_NOT_FOUND)
             // Windows says "module not found" of the driver when it is a DLL that the driver
             // imports from that is missing.
@@ -216,6 +228,8 @@ void *openLibrary(const std::string &fileName, LoadFailure &failure, bool useSea
         if (failure.problem == LoadProblem::MissingLibrary) {
             std::set<std::wstring> seen;
             findMissingImports(path, useSearchFlags, seen, failure.missingLibraries);
+            // Either way of loading looks beside the driver first for what it imports.
+            failure.importFolder = utf8(directoryOf(path));
         }
     }
     return reinterpret_cast<void *>(library);

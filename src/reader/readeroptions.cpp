@@ -3,6 +3,7 @@
 #include "channellist.h"
 #include "checkverdict.h"
 #include "gains.h"
+#include "helpwords.h"
 #include "optiontext.h"
 #include "readerhelp.h"
 
@@ -44,7 +45,7 @@ struct Option {
     char shortName;    // 0: none
     const char *value; // the value's name in --help; null for a switch
     // Its explanation in --help, in English and in Chinese, line for line: "\n" starts another
-    // line, "{gains}" stands for the gain list.
+    // line, "{gains}" stands for the gain list. Words that differ by platform are helpwords'.
     const char *help;
     const char *chineseHelp;
 };
@@ -72,11 +73,16 @@ constexpr Option Options[] = {
     {Setting::Output, "--output", 'o', "FILE",
      "write the lines to FILE, created or emptied first,\nrather than to standard output",
      "把各行写到文件 FILE（先创建或清空），\n而不是写到标准输出"},
-    {Setting::Summary, "--summary", 's', nullptr,
-     "rather than a line a pass, write at the end, on a\nsignal too, one line a channel: "
-     "channel,passes,min,\nmean,max,stdev",
-     "不是每次读取写一行，而是在结束时（因信号\n结束时也一样）每个通道写一行：channel,passes,min,\n"
-     "mean,max,stdev"},
+    {Setting::Summary, "--summary", 's', nullptr, helpwords::SummaryHelp,
+     helpwords::SummaryHelpChinese},
+    {Setting::Quiet, "--quiet", 'q', nullptr, helpwords::QuietHelp, helpwords::QuietHelpChinese},
+    {Setting::Header, "--header", 0, nullptr,
+     "write first the line that names the columns (time,\nch00, ...); the default",
+     "先写一行列名（time,\nch00, ...）；这是默认做法"},
+    {Setting::Header, "--no-header", 0, nullptr, "leave that line out", "不写这一行"},
+    {Setting::Utc, "--utc", 0, nullptr,
+     "give each pass's time in UTC, ending \"Z\", rather than\nin local time",
+     "每次读取的时间用 UTC 表示，以“Z”结尾，\n而不用本地时间"},
     {Setting::Check, "--check", 'C', "LIMITS",
      "check the board against the limits file LIMITS, CSV of\n"
      "channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]:\n"
@@ -96,17 +102,6 @@ constexpr Option Options[] = {
      "与 --check 一起用：写进报告的板卡序列号"},
     {Setting::Operator, "--operator", 0, "TEXT",
      "with --check, who checked the board, for the report", "与 --check 一起用：写进报告的检查人"},
-    {Setting::Quiet, "--quiet", 'q', nullptr,
-     "no status line: with the lines going elsewhere, a\nterminal's standard error shows one, "
-     "rewritten each\nsecond",
-     "不显示状态行：各行写到别处时，终端的标准\n错误上会显示一行状态，每秒\n更新一次"},
-    {Setting::Header, "--header", 0, nullptr,
-     "write first the line that names the columns (time,\nch00, ...); the default",
-     "先写一行列名（time,\nch00, ...）；这是默认做法"},
-    {Setting::Header, "--no-header", 0, nullptr, "leave that line out", "不写这一行"},
-    {Setting::Utc, "--utc", 0, nullptr,
-     "give each pass's time in UTC, ending \"Z\", rather than\nin local time",
-     "每次读取的时间用 UTC 表示，以“Z”结尾，\n而不用本地时间"},
     {Setting::Help, "--help", 'h', nullptr, "show this text and exit", "显示本说明后退出"},
     {Setting::Version, "--version", 'V', nullptr, "show the program's version and exit",
      "显示程序的版本后退出"},
@@ -409,8 +404,8 @@ std::string readerUsage(bool chinese)
                         "\n"
                         "每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查\n"
                         "全部选项。一次读取用时超过间隔时，会跳过它超出的时间点，\n"
-                        "并在标准错误上说明。各种退出状态列在使用手册\n"
-                        "torva5820-read(1) 中。\n");
+                        "并在标准错误上说明。" +
+                            std::string(helpwords::ExitStatusesChinese));
     return helpText(
         "Usage: torva5820-read [OPTION]...\n"
         "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass to\n"
@@ -421,8 +416,8 @@ std::string readerUsage(bool chinese)
         "\n"
         "Each option is given once, and \"--\" ends the options; all are checked before\n"
         "the board is opened. A pass that takes longer than the interval skips the grid\n"
-        "points it overran, and standard error says so. The exit statuses are listed in\n"
-        "the manual page, torva5820-read(1).\n");
+        "points it overran, and standard error says so. " +
+            std::string(helpwords::ExitStatuses));
 }
 
 std::string helpPointer()

@@ -11,6 +11,9 @@
 #include "textoutput.h"
 #include "timecolumn.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -97,11 +100,18 @@ void reportWriteFailure(const ReadingsOutput &output, const std::string &reason)
            reason);
 }
 
+// `path` in full, in the system's own form.
+std::string fullPath(const std::string &path)
+{
+    const QFileInfo file(QString::fromStdString(path));
+    return QDir::toNativeSeparators(file.absoluteFilePath()).toStdString();
+}
+
 } // namespace
 
 ReadingsOutput standardOutput()
 {
-    return {stdout, "标准输出", "standard output"};
+    return {stdout, "标准输出", "standard output", "标准输出", "standard output"};
 }
 
 std::optional<ReadingsOutput> openReadingsOutput(const ReaderOptions &options)
@@ -110,8 +120,11 @@ std::optional<ReadingsOutput> openReadingsOutput(const ReaderOptions &options)
         return standardOutput();
     const std::string &path = *options.output;
     std::string reason;
-    if (std::FILE *file = board::createOutputFile(path, reason))
-        return ReadingsOutput{file, "文件“" + path + "”", "the file \"" + path + "\""};
+    if (std::FILE *file = board::createOutputFile(path, reason)) {
+        const std::string full = fullPath(path);
+        return ReadingsOutput{file, "文件“" + path + "”", "the file \"" + path + "\"",
+                              "文件“" + full + "”", "the file \"" + full + "\""};
+    }
     report("无法创建输出文件“" + path +
            "”，所以没有打开板卡。解决办法：检查文件所在的文件夹是否存在、是否可以写入，或者用 "
            "--output 给出别的文件。原因：" +
@@ -193,8 +206,15 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
     const bool failed = written.end == board::LinesWritten::Failed;
     if (failed)
         reportWriteFailure(output, written.reason);
-    else if (const std::string words = sink->lastWords(!endedBy); !words.empty())
-        report(words);
+    // Last, in the status line's place, how many passes went where; an output that failed or was
+    // closed has ended the run otherwise.
+    if (status && written.end == board::LinesWritten::Whole)
+        status->finish({run.written, options.summary, run.stopped, options.check.has_value()},
+                       output.chineseFullName, output.englishFullName);
+    // Last of all, a check's verdict.
+    if (!failed)
+        if (const std::string words = sink->lastWords(!endedBy); !words.empty())
+            report(words);
     stopHandled();
     if (failed)
         return StatusOutputFailed;

@@ -18,11 +18,14 @@ constexpr int StatusOutputFailed = 74; // EX_IOERR: the readings could not be wr
 // The signal number (SIGPIPE) a run ends with when its output was closed: status 128 + 13.
 constexpr int BrokenPipeSignal = 13;
 
-// Where the readings go, and how the messages name it in each language.
+// Where the readings go, and how the messages name it in each language: a file as it was given,
+// and by its full path for the line that ends a run, which says where the readings are.
 struct ReadingsOutput {
     std::FILE *stream;
     std::string chineseName;
     std::string englishName;
+    std::string chineseFullName;
+    std::string englishFullName;
 };
 
 ReadingsOutput standardOutput();

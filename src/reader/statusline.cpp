@@ -61,6 +61,23 @@ std::string statusText(bool chinese, long long written, PassDuration elapsed,
            (skipped == 1 ? " grid point skipped" : " grid points skipped");
 }
 
+std::string closingText(bool chinese, const RunEnd &end, const std::string &place)
+{
+    const std::string passes = std::to_string(end.written);
+    if (chinese) {
+        const std::string done = end.check ? "已读 " + passes + " 次，检查报告已写入" + place
+                                 : end.summary ? "已读 " + passes + " 次，统计表已写入" + place
+                                               : passes + " 次读数已写入" + place;
+        return "torva5820-read：" + std::string(end.stopped ? "已停止，" : "") + done;
+    }
+    const std::string counted = passes + (end.written == 1 ? " pass" : " passes");
+    const std::string done = end.check ? counted + " read, the check's report written to " + place
+                             : end.summary
+                                 ? counted + " read, the summary table written to " + place
+                                 : counted + " written to " + place;
+    return "torva5820-read: " + std::string(end.stopped ? "stopped, " : "") + done;
+}
+
 StatusLine::StatusLine(bool shown, const PassLimit &limit, PassInstant start)
     : shown(shown), chinese(shown && SystemLanguageIsChinese()), limit(limit), start(start),
       nextUpdate(start)
@@ -80,6 +97,14 @@ void StatusLine::clear()
 {
     if (shown && width > 0)
         write({});
+}
+
+void StatusLine::finish(const RunEnd &end, const std::string &chinesePlace,
+                        const std::string &englishPlace)
+{
+    if (shown)
+        board::writeText(stderr,
+                         closingText(chinese, end, chinese ? chinesePlace : englishPlace) + '\n');
 }
 
 void StatusLine::write(const std::string &text)

@@ -1,7 +1,9 @@
 """The real panel when things go wrong: slow and broken drivers, signals, click storms, typing."""
 
 import os
+import shutil
 import signal
+import tempfile
 import time
 import unittest
 
@@ -89,13 +91,30 @@ class FaultTest(unittest.TestCase):
                     panel.process.send_signal(number)
                     self.assert_closed_once_and_ended(panel)
 
+    def written(self, name, data):
+        """A file holding `data`, in a directory of the test's own."""
+        directory = tempfile.mkdtemp(prefix="torva-driver-")
+        self.addCleanup(shutil.rmtree, directory)
+        path = os.path.join(directory, name)
+        with open(path, "wb") as file:
+            file.write(data)
+        return path
+
     def test_broken_drivers_are_reported(self):
         not_found = ": cannot open shared object file: No such file or directory"
+        # What the headers say: a 32-bit ELF file, past the 64 bytes the loader reads first, and a
+        # 32-bit Windows DLL, its PE header at 0x40.
+        elf32 = self.written("elf32.so", b"\x7fELF\x01\x01\x01".ljust(64, b"\0"))
+        dll = self.written("windows.dll", b"MZ".ljust(0x3C, b"\0") + b"\x40\0\0\0PE\0\0\x4c\x01"
+                           + bytes(256))
         # (driver, what the loader says of it or the entry point it lacks, what is wrong with it
-        # and the libraries it names): each the file to replace.
+        # and the libraries it names): each the file to replace, but for a library missing, for
+        # which the maker's driver is to be reinstalled.
         cases = {
             "an empty file": (EMPTY, "{file}: file too short", "empty", ()),
             "not a shared library": (NOT_A_LIBRARY, "{file}: file too short", "wrong kind", ()),
+            "a 32-bit library": (elf32, "{file}: wrong ELF class: ELFCLASS32", "32-bit", ()),
+            "a Windows DLL": (dll, "{file}: invalid ELF header", "windows library", ()),
             # Its own imports cannot be resolved: refused at start-up, never in the middle of a run.
             "a library it needs is missing": (MISSING_DEPENDENCY,
                                               "libZB7730_dependency.so" + not_found, "missing",

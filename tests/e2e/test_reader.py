@@ -12,6 +12,7 @@ import os
 import pty
 import re
 import resource
+import select
 import signal
 import statistics
 import subprocess
@@ -30,8 +31,8 @@ from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert
                                         watch_lines, whole_milliseconds_now)
 from tests.support.readertexts import (HELP, HELP_POINTER, LIMITS_REFUSALS, READER_NO_BOARD,
                                        USAGE_ERRORS, check_failed, check_passed, check_stopped,
-                                       first_overrun, limits_refused, limits_unreadable,
-                                       overrun_total, usage_error)
+                                       closing_line, first_overrun, limits_refused,
+                                       limits_unreadable, overrun_total, usage_error)
 from tests.support.reports import (READER_SIMULATED_BOARD, entry_point_report, load_report,
                                    reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
@@ -790,8 +791,9 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(os.path.getsize(os.path.join(reader.folder, "summary.csv")), 0)
         self.assertTrue(os.path.exists(closing), "the board was not closed")
 
-    def status_lines(self, reader, stdout, env):
-        """What the reader writes on a pseudo-terminal as its standard error, to its end."""
+    def status_lines(self, reader, stdout, env, stop=False, status=0):
+        """What the reader writes on a pseudo-terminal as its standard error, to its end with
+        `status`; with `stop`, SIGINT once two passes are read."""
         reader.env.update(env)
         for variable in [name for name, value in env.items() if value is None]:
             del reader.env[variable]
@@ -800,7 +802,13 @@ class ReaderTest(unittest.TestCase):
                                else subprocess.DEVNULL, stderr=terminal)
         os.close(terminal)
         shown = b""
-        while True:
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if stop and len(reader.passes()) >= 2:
+                process.send_signal(signal.SIGINT)
+                stop = False
+            if not select.select([master], [], [], 0.05)[0]:
+                continue
             try:
                 chunk = os.read(master, 4096)
             except OSError:  # the program has ended, and the terminal with it
@@ -809,27 +817,36 @@ class ReaderTest(unittest.TestCase):
                 break
             shown += chunk
         os.close(master)
-        self.assertEqual(process.wait(timeout=60), 0, shown)
+        self.assertEqual(process.wait(timeout=60), status, shown)
         return shown.decode()
+
+    @staticmethod
+    def closing_shown(shown):
+        """What came before the line after the status line's last erasing, and that line; a run
+        too short for a status line shows that line alone."""
+        before, erased, after = shown.rpartition("\r\x1b[K\r")
+        return before + erased, after.replace("\r\n", "\n")
 
     def test_a_status_line_on_a_terminal_while_the_lines_go_elsewhere(self):
         english = re.compile(r"torva5820-read: (\d+) pass(?:es)?, 0:00:(\d\d) elapsed, (?:0:00:(\d\d)|"
                              r"(\d+) passes) left, (\d+) grid points? skipped")
         chinese = re.compile(r"torva5820-read：已读 (\d+) 次，用时 0:00:(\d\d)(?:，剩余 0:00:(\d\d)|，还剩 "
                              r"(\d+) 次)，跳过 (\d+) 个时间点")
-        cases = {"a duration, in English": (["-d", "2.5"], {}, english),
+        cases = {"a duration, in English": (["-d", "2.5"], {}, english, "en"),
                  "passes, in Chinese": (["-n", "25"], {"LC_ALL": None, "LANG": "zh_CN.UTF-8"},
-                                        chinese),
+                                        chinese, "zh"),
                  "a duration, in Chinese by LC_MESSAGES": (
                      ["-d", "2.5"], {"LC_ALL": None, "LANG": "C", "LC_MESSAGES": "zh_TW.UTF-8"},
-                     chinese)}
-        for name, (arguments, env, form) in cases.items():
+                     chinese, "zh")}
+        for name, (arguments, env, form, language) in cases.items():
             with self.subTest(name):
                 reader = self.reader("-i", "100", "-c", "0", "-o", "run.csv", *arguments)
-                shown = self.status_lines(reader, None, env)
+                shown, closing = self.closing_shown(self.status_lines(reader, None, env))
                 # Each rewrite goes back to the start of the line and erases what was left; the
-                # last leaves it empty, the cursor at its start.
-                self.assertTrue(shown.startswith("\r") and shown.endswith("\r\x1b[K\r"), shown)
+                # last leaves it empty, the cursor at its start, for the line that ends the run.
+                self.assertTrue(shown.startswith("\r"), shown)
+                path = os.path.join(os.path.realpath(reader.folder), "run.csv")
+                self.assertEqual(closing, closing_line(language, len(reader.passes()), path))
                 lines = [part.replace("\x1b[K", "") for part in shown.split("\r")]
                 lines = [line for line in lines if line]
                 self.assertTrue(lines, shown)
@@ -849,6 +866,44 @@ class ReaderTest(unittest.TestCase):
                 # makes the run longer makes more.
                 self.assertLessEqual(len(lines), int(elapsed) + 2, shown)
 
+    def test_the_run_ends_with_how_many_passes_went_where_after_its_status_line(self):
+        # The lines or the summary's table, to a file by its full path or to standard output
+        # redirected, and a run that a stop request ended, in each language.
+        chinese = {"LC_ALL": None, "LANG": "zh_CN.UTF-8"}
+        cases = {"a summary into a file": (["-n", "3", "-s", "-o", "汇总.csv"], {}, False),
+                 # One pass ends before the status line's first second: the line alone.
+                 "lines to standard output, in Chinese": (["-n", "1"], chinese, False),
+                 "stopped, lines into a file, in Chinese": (["-n", "0", "-o", "读数.csv"],
+                                                            chinese, True),
+                 "a summary stopped, to standard output": (["-n", "0", "-s"], {}, True)}
+        for name, (arguments, env, stop) in cases.items():
+            with self.subTest(name):
+                reader = self.reader("-i", "100", "-c", "0", *arguments)
+                shown, closing = self.closing_shown(self.status_lines(reader, None, env, stop))
+                path = (os.path.join(os.path.realpath(reader.folder), arguments[-1])
+                        if "-o" in arguments else None)
+                self.assertEqual(closing, closing_line("zh" if env else "en", len(reader.passes()),
+                                                       path, summary="-s" in arguments,
+                                                       stopped=stop))
+
+    def test_a_check_ends_with_where_its_report_went_then_its_verdict(self):
+        # On a terminal, while the report goes to a file: the line in the status line's place,
+        # then the verdict, or for a check stopped, that there is none.
+        chinese = {"LC_ALL": None, "LANG": "zh_CN.UTF-8"}
+        for name, (arguments, env, stop, status) in {
+                "to its end, in Chinese": (["-n", "3"], chinese, False, 0),
+                "stopped, in English": (["-n", "1000"], {}, True, 128 + signal.SIGINT)}.items():
+            with self.subTest(name):
+                reader = self.reader("-C", "limits.csv", "-i", "100", "-o", "报告.csv", *arguments)
+                with open(os.path.join(reader.folder, "limits.csv"), "w") as file:
+                    file.write("channel,gain,expected_mv,tolerance_mv\n0,1,0,25\n")
+                shown, closing = self.closing_shown(self.status_lines(reader, None, env, stop,
+                                                                      status))
+                path = os.path.join(os.path.realpath(reader.folder), "报告.csv")
+                self.assertEqual(closing, closing_line(
+                    "zh" if env else "en", len(reader.passes()), path, stopped=stop, check=True)
+                    + (check_stopped(0, 1) if stop else check_passed(1)))
+
     def test_no_status_line_when_quiet_or_the_lines_are_on_the_terminal(self):
         for arguments, stdout in ((["-q", "-o", "run.csv"], None),
                                   (["--quiet", "-o", "run.csv"], None),
@@ -860,8 +915,29 @@ class ReaderTest(unittest.TestCase):
                 if stdout is None:
                     self.assertEqual(shown, "")
                 else:
-                    # The lines alone, each ended by the terminal's CR LF.
+                    # The lines alone, each ended by the terminal's CR LF, and no closing line.
                     self.assertTrue(shown.startswith(("time,ch00\r\n", "channel,passes")), shown)
+                    self.assertNotIn("torva5820-read", shown)
+
+    def test_a_failed_output_ends_with_its_report_alone_after_the_status_line(self):
+        # The lines refused from the first pass on, or the summary's table at the end.
+        for arguments in (["--no-header", "-n", "3"], ["-s", "-n", "3"]):
+            with self.subTest(arguments=arguments):
+                reader = self.reader("-i", "100", "-c", "0", "-o", "/dev/full", *arguments)
+                shown = self.status_lines(reader, None, {}, status=74)
+                _, report = self.closing_shown(shown)
+                self.assertEqual(report, reader_write_failure("No space left on device",
+                                                              "/dev/full"))
+
+    def test_nothing_on_standard_error_that_is_not_a_terminal(self):
+        # Scripts rely on a quiet standard error: no status line, and no line at the end.
+        for arguments in (["-o", "run.csv"], ["-s", "-o", "run.csv"], []):
+            with self.subTest(arguments=arguments):
+                reader = self.reader("-i", "100", "-n", "3", "-c", "0", *arguments)
+                process = reader.start(cwd=reader.folder, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE, text=True)
+                _, err = process.communicate(timeout=30)
+                self.assertEqual((process.returncode, without_overrun_reports(err)), (0, ""))
 
     def test_a_stop_signal_ignored_at_start_stays_ignored(self):
         # As nohup leaves SIGHUP, and a shell SIGINT for a command run in the background. The

@@ -11,7 +11,8 @@ What counts as a name, kept simple and strict:
   page that it installs.
 - In the Windows README.txt, 说明.txt and SIMULATOR.txt, each word that ends in a known
   extension or holds a path separator is a path, and each word that begins with -- is the
-  reader's option.
+  reader's option. A full path in double quotes, as a command prompt takes one with blanks
+  ("C:\Program Files\...\torva5820-read.exe"), is the user's: only its file name is a name.
 A path names what is in the source tree, in a build (the Linux build, with what it installs, or
 the Windows build, with its program folder and what its zips hold below their top folder); a bare
 file name, a file or folder of that name anywhere in them. VERSION stands for the project's
@@ -35,6 +36,7 @@ EXTENSIONS = ("cpp", "h", "py", "sh", "md", "txt", "scd", "svg", "png", "json", 
 PATH = re.compile(r"^([\w.~$@*…+-]*/|[\w.~$@*…+-]*[\w*…]\.(%s)$)" % "|".join(EXTENSIONS))
 WINDOWS_PATH = re.compile(r"^[\w.@()-]+([\\/][\w.@ ()-]*)*(\.(%s)|\\)$" % "|".join(EXTENSIONS))
 OPTION = re.compile(r"^--[a-z][\w-]*")
+QUOTED_FULL_PATH = re.compile(r'"([A-Z]:\\[^"\n]*\\[^"\n\\]+)"')
 # A program, a package or a manual page of ours, by name: torva5820-read, torva5820-read(1).
 PRODUCT_NAME = re.compile(r"^torva5820-[\w-]+(\(1\))?$")
 PLACEHOLDERS = {"SUITE": "*", "UNIT": "*", "DIGEST": "*", "…": "*", "...": "*"}
@@ -97,6 +99,9 @@ def names_in_text(text):
     a backslash, and those that begin with --, the reader's. Chinese punctuation, full width,
     ends a word as a space does."""
     paths, options = [], []
+    for quoted in QUOTED_FULL_PATH.findall(text):
+        paths.append(quoted.rsplit("\\", 1)[1])
+    text = QUOTED_FULL_PATH.sub(" ", text)
     for word in re.findall(r"[^\s\"“”,;:()\u3000-\u303f\uff00-\uffef]+(?: \(x86\))?", text):
         word = word.rstrip(".")
         if WINDOWS_PATH.match(word) or (word.endswith("\\") and len(word) > 1):

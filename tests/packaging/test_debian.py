@@ -204,7 +204,7 @@ class MenuEntry(unittest.TestCase):
             return xwindows.first_shown_window(self.session.env, pid=panel.pid)
 
         shown = wait_for(window, timeout=60, what="the panel's window")
-        self.assertEqual(window_title(self.session.env, shown), PANEL_TITLE)
+        self.assertEqual(xwindows.window_title(self.session.env, shown), PANEL_TITLE)
         panel.terminate()
         _, err = panel.communicate(timeout=DEADLINE)
         self.assertEqual(panel.returncode, 0, err)
@@ -216,15 +216,6 @@ class MenuEntry(unittest.TestCase):
         icons = glob.glob(panel_tree("usr", "share", "icons", "hicolor", "*", "apps",
                                      self.keys["Icon"] + ".*"))
         self.assertTrue(icons, "no icon %r in the package's hicolor theme" % self.keys["Icon"])
-
-
-def window_title(env, window):
-    shown = subprocess.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"], env=env,
-                           check=True, capture_output=True, text=True).stdout
-    match = re.fullmatch(r'_NET_WM_NAME = "(.*)"\n', shown)
-    if not match:
-        raise AssertionError("window %s has no title: %r" % (window, shown))
-    return match.group(1)
 
 
 def reader(*arguments, board=True, stdout=subprocess.PIPE, **variables):

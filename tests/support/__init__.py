@@ -9,3 +9,14 @@ accessibility bus (panel) or under Wine (wine).
 Run the programs that use it as modules from the project's root; the whole-program suites through
 ctest or on their own with scripts/run-test BUILD_DIR tests.e2e.test_panel.
 """
+
+import os as _os
+
+# The programs under test run in the locale that each test gives them: English in UTF-8 unless a
+# test sets another. The caller's LANG, LC_* and LANGUAGE, and the C library's translations they
+# would bring into what a program prints (the loader's and the system's reasons), never change
+# what a test reads.
+for _name in [name for name in _os.environ
+              if name.startswith("LC_") or name in ("LANG", "LANGUAGE")]:
+    del _os.environ[_name]
+_os.environ["LANG"] = "C.UTF-8"

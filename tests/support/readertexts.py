@@ -1,13 +1,15 @@
 """What torva5820-read writes for a person to read, written out whole, in Chinese and in English:
---help in each language, the usage error for each kind of bad input, the overrun reports, the
-report of no board, and --check's verdicts and refusals of a limits file. The Linux suite and the Wine suite check the program against this one table;
-only the figures that a run measures are filled in."""
+--help in each language on Linux and on Windows, the usage error for each kind of bad input, the
+overrun reports, the report of no board, the line that ends a run after its status line, and
+--check's verdicts and its refusals of a limits file. The Linux suite and the Wine suite check the
+program against this one table; only the figures that a run measures are filled in."""
 
 from tests.support.reports import READER_NO_BOARD
 
 __all__ = ["HELP", "HELP_POINTER", "LIMITS_REFUSALS", "READER_NO_BOARD", "USAGE_ERRORS",
-           "check_failed", "check_passed", "check_stopped", "first_overrun", "limits_refused",
-           "limits_unreadable", "overrun_total", "usage_error"]
+           "WINDOWS_HELP", "check_failed", "check_passed", "check_stopped", "closing_line",
+           "first_overrun", "limits_refused", "limits_unreadable", "overrun_total",
+           "usage_error"]
 
 HELP = {
     "en": """\
@@ -32,6 +34,14 @@ millivolts.
   -s, --summary        rather than a line a pass, write at the end, on a
                        signal too, one line a channel: channel,passes,min,
                        mean,max,stdev
+  -q, --quiet          no status line: with the lines going elsewhere, a
+                       terminal's standard error shows one, rewritten each
+                       second
+      --header         write first the line that names the columns (time,
+                       ch00, ...); the default
+      --no-header      leave that line out
+      --utc            give each pass's time in UTC, ending "Z", rather than
+                       in local time
   -C, --check LIMITS   check the board against the limits file LIMITS, CSV of
                        channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]:
                        at each gain it names, --passes passes (10 by default)
@@ -41,14 +51,6 @@ millivolts.
                        before its passes; 1 by default
       --serial TEXT    with --check, the board's serial number for the report
       --operator TEXT  with --check, who checked the board, for the report
-  -q, --quiet          no status line: with the lines going elsewhere, a
-                       terminal's standard error shows one, rewritten each
-                       second
-      --header         write first the line that names the columns (time,
-                       ch00, ...); the default
-      --no-header      leave that line out
-      --utc            give each pass's time in UTC, ending "Z", rather than
-                       in local time
   -h, --help           show this text and exit
   -V, --version        show the program's version and exit
 
@@ -79,6 +81,14 @@ the manual page, torva5820-read(1).
   -s, --summary        不是每次读取写一行，而是在结束时（因信号
                        结束时也一样）每个通道写一行：channel,passes,min,
                        mean,max,stdev
+  -q, --quiet          不显示状态行：各行写到别处时，终端的标准
+                       错误上会显示一行状态，每秒
+                       更新一次
+      --header         先写一行列名（time,
+                       ch00, ...）；这是默认做法
+      --no-header      不写这一行
+      --utc            每次读取的时间用 UTC 表示，以“Z”结尾，
+                       而不用本地时间
   -C, --check LIMITS   按限值文件 LIMITS 检查板卡，它是 CSV，列为
                        channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]：
                        在其中每个增益下读 --passes 次（默认 10 次），
@@ -88,14 +98,6 @@ the manual page, torva5820-read(1).
                        次数，让输入稳定；默认为 1
       --serial TEXT    与 --check 一起用：写进报告的板卡序列号
       --operator TEXT  与 --check 一起用：写进报告的检查人
-  -q, --quiet          不显示状态行：各行写到别处时，终端的标准
-                       错误上会显示一行状态，每秒
-                       更新一次
-      --header         先写一行列名（time,
-                       ch00, ...）；这是默认做法
-      --no-header      不写这一行
-      --utc            每次读取的时间用 UTC 表示，以“Z”结尾，
-                       而不用本地时间
   -h, --help           显示本说明后退出
   -V, --version        显示程序的版本后退出
 
@@ -105,6 +107,66 @@ the manual page, torva5820-read(1).
 torva5820-read(1) 中。
 """,
 }
+
+# What --help says on Windows in place of Linux's words: Ctrl+C and Ctrl+Break for a signal, the
+# Command Prompt window for the terminal, and the notes in the program's folder for the manual page.
+# Each Linux passage, then the Windows one, line for line as the program writes them.
+_ON_WINDOWS = {
+    "en": (("""\
+  -s, --summary        rather than a line a pass, write at the end, on a
+                       signal too, one line a channel: channel,passes,min,
+                       mean,max,stdev
+  -q, --quiet          no status line: with the lines going elsewhere, a
+                       terminal's standard error shows one, rewritten each
+                       second
+""", """\
+  -s, --summary        rather than a line a pass, write at the end, on
+                       Ctrl+C or Ctrl+Break too, one line a channel:
+                       channel,passes,min,mean,max,stdev
+  -q, --quiet          no status line: with the lines going elsewhere, a
+                       Command Prompt window shows one on standard error,
+                       rewritten each second
+"""), ("""\
+The exit statuses are listed in
+the manual page, torva5820-read(1).
+""", """\
+The exit statuses are listed in
+section 五 of 说明.txt in the program's folder.
+""")),
+    "zh": (("""\
+  -s, --summary        不是每次读取写一行，而是在结束时（因信号
+                       结束时也一样）每个通道写一行：channel,passes,min,
+                       mean,max,stdev
+  -q, --quiet          不显示状态行：各行写到别处时，终端的标准
+                       错误上会显示一行状态，每秒
+                       更新一次
+""", """\
+  -s, --summary        不是每次读取写一行，而是在结束时（按 Ctrl+C 或
+                       Ctrl+Break 结束时也一样）每个通道写一行：
+                       channel,passes,min,mean,max,stdev
+  -q, --quiet          不显示状态行：各行写到别处时，命令提示符窗口
+                       会在标准错误上显示一行状态，每秒
+                       更新一次
+"""), ("""\
+各种退出状态列在使用手册
+torva5820-read(1) 中。
+""", """\
+各种退出码列在程序所在文件夹的
+说明.txt 第五节中。
+""")),
+}
+
+
+def _windows_help(language):
+    text = HELP[language]
+    for linux, windows in _ON_WINDOWS[language]:
+        assert text.count(linux) == 1, linux
+        text = text.replace(linux, windows)
+    return text
+
+
+# --help as torva5820-read.exe writes it, the rest as on Linux.
+WINDOWS_HELP = {language: _windows_help(language) for language in HELP}
 
 # Each kind of bad input: its arguments, and what is wrong, in Chinese and in English.
 USAGE_ERRORS = {
@@ -227,6 +289,24 @@ def overrun_total(skipped, longest, interval):
             "ms --interval. To read at every grid point, give an --interval above %d ms.\n"
             % (skipped, longest, interval, longest, grid_points(skipped), longest, interval,
                longest))
+
+
+def closing_line(language, passes, place, summary=False, stopped=False, check=False):
+    """The line left in the status line's place at the end of a run: `passes` read, their lines,
+    with `summary` their table or with `check` the check's report written to `place` (None:
+    standard output, else a file's full path), after a stop request if `stopped`."""
+    if language == "zh":
+        where = "标准输出" if place is None else "文件“%s”" % place
+        done = ("已读 %d 次，检查报告已写入%s" % (passes, where) if check
+                else "已读 %d 次，统计表已写入%s" % (passes, where) if summary
+                else "%d 次读数已写入%s" % (passes, where))
+        return "torva5820-read：%s%s\n" % ("已停止，" if stopped else "", done)
+    where = "standard output" if place is None else 'the file "%s"' % place
+    counted = "%d %s" % (passes, "pass" if passes == 1 else "passes")
+    done = ("%s read, the check's report written to %s" % (counted, where) if check
+            else "%s read, the summary table written to %s" % (counted, where) if summary
+            else "%s written to %s" % (counted, where))
+    return "torva5820-read: %s%s\n" % ("stopped, " if stopped else "", done)
 
 
 def check_passed(count):

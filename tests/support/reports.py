@@ -23,6 +23,9 @@ PROBLEMS = {
         "wrong kind": ("这个文件不是 32 位的 Windows 驱动程序。本程序需要板卡厂家提供的 32 位驱动程序。",
                        "This file is not a 32-bit Windows library. The panel needs the board "
                        "maker's 32-bit driver."),
+        "64-bit": ("这个文件是 64 位的驱动程序，而本程序是 32 位的，需要板卡厂家提供的 32 位驱动程序。",
+                   "This file is a 64-bit driver, and the panel is 32-bit: it needs the board "
+                   "maker's 32-bit driver."),
         "replace": ("解决办法：用板卡厂家提供的 32 位驱动程序替换这个文件：",
                     "What to do: replace this file with the board maker's 32-bit driver:"),
     },
@@ -32,13 +35,20 @@ PROBLEMS = {
         "wrong kind": ("这个文件不是本机能加载的 Linux 共享库。本程序需要板卡厂家提供的 Linux 驱动程序。",
                        "This file is not a Linux shared library that this machine can load. The "
                        "panel needs the board maker's Linux driver."),
+        "32-bit": ("这个文件是 32 位的驱动程序，而本程序是 64 位的，需要板卡厂家提供的 64 位驱动程序。",
+                   "This file is a 32-bit driver, and the panel is 64-bit: it needs the board "
+                   "maker's 64-bit driver."),
+        "windows library": ("这个文件是 Windows 的库文件（DLL），不是 Linux 共享库。本程序需要板卡厂家提供的 "
+                            "Linux 驱动程序。",
+                            "This file is a Windows library (a DLL), not a Linux shared library. "
+                            "The panel needs the board maker's Linux driver."),
         "replace": ("解决办法：用板卡厂家提供的 Linux 驱动程序替换这个文件：",
                     "What to do: replace this file with the board maker's Linux driver:"),
     },
 }
 
 # A library that the file found needs is missing: unnamed, one named, several named.
-MISSING_UNNAMED = ("这个文件在，但它需要的另一个库文件找不到：板卡厂家的驱动程序可能没有装全。",
+MISSING_UNNAMED = ("这个文件在，但它需要的某个库文件找不到，板卡厂家的驱动程序可能没有装全。",
                    "The file is there, but a library that it needs was not found: the board "
                    "maker's driver may not be fully installed.")
 MISSING_ONE = ("这个文件在，但它需要的库文件找不到：%s。板卡厂家的驱动程序可能没有装全。",
@@ -47,6 +57,14 @@ MISSING_ONE = ("这个文件在，但它需要的库文件找不到：%s。板�
 MISSING_SEVERAL = ("这个文件在，但它需要的库文件找不到：%s。板卡厂家的驱动程序可能没有装全。",
                    "The file is there, but libraries that it needs were not found: %s. The board "
                    "maker's driver may not be fully installed.")
+
+# How those reports end: the maker's driver reinstalled, on Windows or the missing library (or
+# libraries) copied beside the driver, into the folder named in full on the next line.
+REINSTALL = ("\n解决办法：把板卡厂家提供的驱动程序完整地重新安装一遍。",
+             "\nWhat to do: reinstall the board maker's driver in full.")
+REINSTALL_OR_COPY = ("解决办法：把板卡厂家提供的驱动程序完整地重新安装一遍，或者把缺少的库文件复制到“%s”所在的文件夹：",
+                     "What to do: reinstall the board maker's driver in full, or copy the missing "
+                     "%s into the folder of \"%s\":")
 
 
 def system_of(library):
@@ -59,11 +77,22 @@ def replace_file(library, file):
     return "\n%s\n    %s" % (chinese, file), "\n%s\n    %s" % (english, file)
 
 
+def reinstall_or_copy(library, folder, missing):
+    """How each half of a report on a Windows driver whose `missing` libraries are named ends:
+    reinstall the maker's driver, or copy them into `folder`, the driver's."""
+    chinese, english = REINSTALL_OR_COPY
+    return ("\n%s\n    %s" % (chinese % library, folder),
+            "\n%s\n    %s" % (english % ("library" if len(missing) == 1 else "libraries",
+                                          library), folder))
+
+
 def load_report(library, looked_for, reason, folder, problem=None, missing=()):
     """The report of a library that did not load: Chinese, a blank line, English. With no
-    `problem`, no file was found; with "empty", "wrong kind", "missing" (the libraries in
-    `missing` not found, or unnamed) or "other" (only the system's reason), the last file looked
-    for is wrong and is to be replaced."""
+    `problem`, no file was found; with "missing", the libraries in `missing` are not found (or
+    unnamed), and the maker's driver is to be reinstalled, or on Windows those named copied beside
+    the driver; with "empty", "wrong kind", the other word size's ("64-bit" on Windows, "32-bit"
+    on Linux), "windows library" (on Linux) or "other" (only the system's reason), the last file
+    looked for is wrong and is to be replaced."""
     files = "".join("\n    " + file for file in looked_for)
     chinese = "无法加载板卡驱动程序库“%s”。\n查找的文件：%s\n原因：%s" % (library, files, reason)
     english = ("Cannot load the board driver library \"%s\".\nLooked for:%s\nReason: %s"
@@ -81,7 +110,12 @@ def load_report(library, looked_for, reason, folder, problem=None, missing=()):
         chinese_problem, english_problem = PROBLEMS[system_of(library)][problem]
         chinese += "\n" + chinese_problem
         english += "\n" + english_problem
-    if problem:
+    if problem == "missing" and missing and system_of(library) == "windows":
+        driver_folder = looked_for[-1].rsplit("\\", 1)[0]
+        chinese_ending, english_ending = reinstall_or_copy(library, driver_folder, missing)
+    elif problem == "missing":
+        chinese_ending, english_ending = REINSTALL
+    elif problem:
         chinese_ending, english_ending = replace_file(library, looked_for[-1])
     else:
         chinese_ending, english_ending = what_to_do(library, folder)

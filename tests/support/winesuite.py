@@ -18,8 +18,12 @@ DOUBLE_WITHOUT_CLOSE = built("without_close")
 DOUBLE_WITHOUT_AD = built("without_ad")
 DOUBLE_64BIT = built("double_64bit")
 DOUBLE_MISSING_DEPENDENCY = built("missing_dependency")
+DEPENDENCY = built("dependency")  # the library that DOUBLE_MISSING_DEPENDENCY needs, left out
 SIMULATED_BOARD = built("simulated_board")
 DOUBLE_MISSING_IMPORTS = built("missing_imports")
+# A driver that needs VENDOR, a DLL that itself needs one that exists nowhere.
+DOUBLE_THROUGH_VENDOR = built("through_vendor")
+VENDOR = built("vendor")
 CONSOLE_EVENT = built("console_event")
 SETUP = built("setup")
 SIMULATOR_ZIP = built("simulator_zip")

@@ -1,20 +1,22 @@
 """The Windows programs typed at a command prompt on a technician's Chinese 64-bit Windows, with
 only their output or only their messages redirected to a file: what the file then holds, in the
 encoding the programs promise (UTF-8 with Windows' line ends), and what the console shows, read
-back from its screen."""
+back from its screen; the reader's usage there and on an English 32-bit Windows, and the line
+that ends its run."""
 
 import os
+import re
 import subprocess
 import unittest
 
 from tests.support import driverlog, xwindows
 from tests.support.reports import READER_NO_BOARD, load_report
-from tests.support.readertexts import usage_error
+from tests.support.readertexts import WINDOWS_HELP, closing_line, usage_error
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
 from tests.support.winesuite import (CONSOLE_RUN, DOUBLE, chinese_64bit_session, geometry,
-                                     program_folder, tearDownModule)  # noqa: F401
+                                     program_folder, session, tearDownModule)  # noqa: F401
 
 HEADER = ",".join(["time"] + ["ch%02d" % channel for channel in range(3)])
 # A usage error: what is wrong, in Chinese then English, then where to read more.
@@ -22,36 +24,44 @@ USAGE_ERROR = usage_error("--gain 只取 1、2、4 或 8，不能是“3”。",
 # Qt's warning, on standard error, for each icon of a message box that Wine's Chinese Windows
 # does not hand over: Wine's alone.
 WINE_ICON_WARNING = "QPixmap::fromWinHICON(), failed to GetIconInfo() (无效光标句柄。)"
+# The reader's status line in Chinese, of a run with a duration.
+CHINESE_STATUS_LINE = re.compile(r"torva5820-read：已读 \d+ 次，用时 0:00:0\d，剩余 0:00:0\d，"
+                                 r"跳过 \d+ 个时间点")
 
 
 class CommandPromptTest(unittest.TestCase):
-    def run_typed(self, name, typed, script=None, driver=DOUBLE, answer_box=False):
-        """Types `typed` (the program `name` with its arguments and a redirection) at a command
-        prompt in the program's folder, as a technician does; what the console then shows, the
-        status cmd.exe ends with, the file that the redirection names (its bytes, None if there
-        is none) and the double's log."""
-        wine = chinese_64bit_session()
+    def run_typed(self, name, typed, script=None, driver=DOUBLE, answer_box=False, wine=None,
+                  codepage=936, watch=False):
+        """Types `typed` (the program `name` with its arguments and, last, a redirection or the
+        file it writes) at a command prompt in the program's folder, as a technician does, on a
+        Chinese 64-bit Windows unless `wine` is another; what the console then shows, the status
+        cmd.exe ends with, the file named last (its bytes, None if there is none) and the
+        double's log; with `watch`, also each text shown under the cursor while it ran."""
+        wine = wine or chinese_64bit_session()
         run = ProgramRun(program_folder(), driver, script, wine_session=wine, name=name)
         self.addCleanup(run.stop)
         screen = os.path.join(run.root, "screen.txt")
         # cmd.exe takes the line after /c as typed: the quotes around it go.
-        process = subprocess.Popen(["wine", CONSOLE_RUN, windows_path(screen), "cmd", "/c",
-                                    typed], env=run.env, cwd=run.folder,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        process = subprocess.Popen(["wine", CONSOLE_RUN, *(["--watch"] if watch else []),
+                                    windows_path(screen), "cmd", "/c", typed], env=run.env,
+                                   cwd=run.folder, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         if answer_box:
             self.answer_message_box(wine, process)
         self.assertEqual(process.wait(DEADLINE), 0, process.stderr.read())
         with open(screen, encoding="utf-8") as shown:
-            codepage, status, text = shown.read().split("\n", 2)
-        self.assertEqual(codepage, "codepage 936")
+            shown_codepage, status, text = shown.read().split("\n", 2)
+        self.assertEqual(shown_codepage, "codepage %d" % codepage)
+        text, _, seen = text.partition("seen\n")
         redirected = os.path.join(run.folder, typed.rsplit(" ", 1)[1])
         if os.path.exists(redirected):
             with open(redirected, "rb") as file:
                 written = file.read()
         else:
             written = None
-        return text.rstrip("\n"), int(status.split()[1]), written, run.log_path
+        result = text.rstrip("\n"), int(status.split()[1]), written, run.log_path
+        return result + (seen.splitlines(),) if watch else result
 
     def answer_message_box(self, wine, process):
         """Presses Return in the panel's message box, through the X server, until the program
@@ -83,7 +93,10 @@ class CommandPromptTest(unittest.TestCase):
                 screen, cmd_status, written, log = self.run_typed(
                     "torva5820-read.exe", " ".join(["torva5820-read.exe", *arguments,
                                                     ">", "readings.csv"]), script)
-                # The status line, shown while the readings go to a file, is gone at the end.
+                # The status line, on while the readings go to a file, gives way at the end to
+                # the line of the passes written, to standard output as the reader sees it.
+                if name == "two passes":
+                    messages = closing_line("zh", 2, None)
                 self.assertEqual((cmd_status, screen), (status, messages.rstrip("\n")))
                 if name == "two passes":
                     lines = written.decode("utf-8").split("\r\n")
@@ -108,6 +121,37 @@ class CommandPromptTest(unittest.TestCase):
                     self.assert_readings(lines[1:], log)
                 else:
                     self.assertEqual(screen, "")
+
+    def test_the_readers_usage_at_a_command_prompt(self):
+        # Whole, in Windows' words, in the display language: Chinese on the technician's Chinese
+        # 64-bit Windows, English on an English 32-bit one.
+        for language, wine, codepage in (("zh", chinese_64bit_session(), 936),
+                                         ("en", session(), 437)):
+            with self.subTest(language):
+                screen, status, written, log = self.run_typed(
+                    "torva5820-read.exe", "torva5820-read.exe --help", wine=wine,
+                    codepage=codepage)
+                self.assertEqual((status, written), (0, None))
+                self.assertEqual(screen, WINDOWS_HELP[language].rstrip("\n"))
+                self.assertFalse(os.path.exists(log), "the board was opened")
+
+    def test_the_readers_run_ends_with_where_the_readings_went(self):
+        # A technician's run into a file named in Chinese: the status line while it reads, then
+        # in its place the passes written and the file's full path.
+        screen, status, written, log, seen = self.run_typed(
+            "torva5820-read.exe", "torva5820-read.exe -d 3 -o 读数.csv", watch=True)
+        # Three passes, but for a grid point that a busy machine made a pass skip.
+        passes = len(driverlog.passes(driverlog.driver_calls(log)))
+        self.assertEqual(status, 0, seen)
+        self.assertIn(passes, (1, 2, 3))
+        self.assertEqual(len(written.decode("utf-8").split("\r\n")), 1 + passes + 1)
+        path = windows_path(os.path.join(os.path.dirname(log), "program", "读数.csv"))
+        self.assertEqual(screen, closing_line("zh", passes, path).rstrip("\n"))
+        # Under the cursor while it ran: the status line, perhaps the closing line as written.
+        status_lines = [line for line in seen if line != screen]
+        self.assertTrue(status_lines, seen)
+        for line in status_lines:
+            self.assertIsNotNone(CHINESE_STATUS_LINE.fullmatch(line), line)
 
     def assert_readings(self, lines, log):
         """`lines` are the passes the double's log shows, each its readings."""

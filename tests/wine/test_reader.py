@@ -20,10 +20,10 @@ import zoneinfo
 from tests.support import driverlog, readeroutput, wine
 from tests.support.checkreport import (FAILING_CHECKS, FAILING_LIMITS, limits_checks,
                                        report_rows)
-from tests.support.readertexts import (HELP, LIMITS_REFUSALS, READER_NO_BOARD, USAGE_ERRORS,
-                                       check_failed, check_passed, check_stopped, first_overrun,
-                                       limits_refused, limits_unreadable, overrun_total,
-                                       usage_error)
+from tests.support.readertexts import (LIMITS_REFUSALS, READER_NO_BOARD, USAGE_ERRORS,
+                                       WINDOWS_HELP, check_failed, check_passed, check_stopped,
+                                       closing_line, first_overrun, limits_refused,
+                                       limits_unreadable, overrun_total, usage_error)
 from tests.support.reports import (READER_SIMULATED_BOARD, reader_cannot_create,
                                    reader_write_failure)
 from tests.support.runner import ProgramRun
@@ -127,7 +127,7 @@ class ReaderTest(unittest.TestCase):
                 if name == "no board":
                     self.assertEqual(shown, READER_NO_BOARD.rstrip("\n"))
                 elif name == "--help":
-                    self.assertEqual(shown, HELP["zh"].rstrip("\n"))
+                    self.assertEqual(shown, WINDOWS_HELP["zh"].rstrip("\n"))
                 elif name == "a usage error":
                     self.assertEqual(shown, usage_error(*USAGE_ERRORS["a range backwards"][1:]).rstrip("\n"))
                 elif name == "no driver":
@@ -146,7 +146,8 @@ class ReaderTest(unittest.TestCase):
                     self.assertEqual(len(line.split(",")), 33, line)
 
     def test_a_status_line_in_the_console_while_the_lines_go_to_a_file(self):
-        # Rewritten in place once a second, in the console's language, and gone at the end.
+        # Rewritten in place once a second, in the console's language, and at the end the line
+        # of the passes written and where in its place; with -q, neither.
         def chinese(passes, elapsed, left, skipped):
             return (f"torva5820-read：已读 {passes} 次，用时 0:00:0{elapsed}，剩余 0:00:0{left}，"
                     f"跳过 {skipped} 个时间点")
@@ -157,8 +158,9 @@ class ReaderTest(unittest.TestCase):
                     f"{skipped} grid {'point' if skipped == 1 else 'points'} skipped")
 
         figures = re.compile(r"torva5820-read\D+(\d+)\D+0:00:0(\d)\D+0:00:0(\d)\D+(\d+)\D*")
-        for name, wine_session, expected in (("Chinese", chinese_64bit_session(), chinese),
-                                             ("English", session(), english)):
+        for name, wine_session, expected, language in (
+                ("Chinese", chinese_64bit_session(), chinese, "zh"),
+                ("English", session(), english, "en")):
             for quiet in (False, True):
                 with self.subTest(name, quiet=quiet):
                     directory = tempfile.mkdtemp(prefix="torva-status-")
@@ -168,13 +170,16 @@ class ReaderTest(unittest.TestCase):
                         "-i", "1000", "-d", "3", "-o", windows_path(readings),
                         *(["-q"] if quiet else []), wine_session=wine_session)
                     codepage, status, shown, seen = self.in_a_console(command, env, watch=True)
-                    self.assertEqual((status, shown), (0, ""), seen)
                     with open(readings, newline="") as lines:
                         written = len(lines.read().split("\r\n")) - 2
                     self.assertEqual(written, len(driverlog.passes(driverlog.driver_calls(log))))
                     if quiet:
-                        self.assertEqual(seen, [])
+                        self.assertEqual((status, shown, seen), (0, "", []))
                         continue
+                    closing = closing_line(language, written, windows_path(readings))
+                    self.assertEqual((status, shown), (0, closing.rstrip("\n")), seen)
+                    # The closing line may be caught under the cursor as it is written.
+                    seen = [line for line in seen if line != shown]
                     self.assertGreaterEqual(len(seen), 1)
                     passes_shown = []
                     for line in seen:
@@ -484,7 +489,7 @@ class ReaderTest(unittest.TestCase):
                                           timeout=DEADLINE)
                     self.assertEqual((done.returncode, done.stderr), (0, b""))
                     self.assertEqual(done.stdout.decode("utf-8"),
-                                     HELP[language].replace("\n", "\r\n"))
+                                     WINDOWS_HELP[language].replace("\n", "\r\n"))
                     self.assertFalse(os.path.exists(log), "the board was opened")
 
     def test_no_board_and_a_usage_error(self):

@@ -622,7 +622,7 @@ class SetupProgramTest(unittest.TestCase):
                 text = data[3:].decode("utf-8")
                 self.assertEqual(text.split("\r\n")[0],
                                  "TORVA-5820 测试软件 %s（Windows）使用说明" % VERSION)
-                statuses = re.search(r"退出状态[^\r]*\r\n((?: +\d+ +[^\r]*\r\n)+)", text)
+                statuses = re.search(r"退出码[^\r]*\r\n((?: +\d+ +[^\r]*\r\n)+)", text)
                 self.assertEqual({int(line.split()[0])
                                   for line in statuses.group(1).splitlines()}, READER_STATUSES)
                 # Its entry opens it in Notepad, which reads it as UTF-8.

@@ -180,33 +180,50 @@ int main()
     }
     // What is wrong with each file that does not load, and the imports that are nowhere, by the
     // names the DLL gives them: also those of a DLL that it imports from, found beside it. The
-    // system's own libraries that it imports are found.
+    // system's own libraries that it imports are found. A 64-bit DLL is told by its header, and a
+    // library missing is to be copied beside the driver.
     using board::platform::LoadProblem;
     struct Broken {
         const char *file;
         LoadProblem problem;
         std::vector<std::string> missing;
+        int wordSize;
+        std::string importFolder;
     };
     const Broken broken[] = {
-        {"ZB7730_absent.dll", LoadProblem::NotFound, {}},
-        {"ZB7730_empty.dll", LoadProblem::Empty, {}},
-        {"ZB7730_64bit.dll", LoadProblem::WrongKind, {}},
-        {"ZB7730_missing_dependency.dll", LoadProblem::MissingLibrary, {"ZB7730_dependency.dll"}},
+        {"ZB7730_absent.dll", LoadProblem::NotFound, {}, 0, {}},
+        {"ZB7730_empty.dll", LoadProblem::Empty, {}, 0, {}},
+        {"ZB7730_64bit.dll", LoadProblem::OtherWordSize, {}, 64, {}},
+        {"ZB7730_missing_dependency.dll",
+         LoadProblem::MissingLibrary,
+         {"ZB7730_dependency.dll"},
+         0,
+         here},
         {"ZB7730_missing_imports.dll",
          LoadProblem::MissingLibrary,
-         {"ZB7730_calibration.dll", "ZB7730_runtime.dll"}},
-        {"ZB7730_through_vendor.dll", LoadProblem::MissingLibrary, {"ZB7730_firmware.dll"}},
+         {"ZB7730_calibration.dll", "ZB7730_runtime.dll"},
+         0,
+         here},
+        {"ZB7730_through_vendor.dll",
+         LoadProblem::MissingLibrary,
+         {"ZB7730_firmware.dll"},
+         0,
+         here},
     };
     for (const Broken &file : broken) {
         for (const bool searchFlags : {true, false}) {
             board::platform::LoadFailure failure;
             const bool loaded =
                 board::platform::windows::openLibrary(file.file, failure, searchFlags) != nullptr;
-            std::string got = "problem " + std::to_string(int(failure.problem)) + ", missing:";
+            std::string got = "problem " + std::to_string(int(failure.problem)) + ", " +
+                              std::to_string(failure.wordSize) + "-bit, missing:";
             for (const std::string &name : failure.missingLibraries)
                 got += " " + name;
+            got += ", to be copied into " + failure.importFolder;
             check(!loaded && failure.problem == file.problem &&
-                      failure.missingLibraries == file.missing,
+                      failure.missingLibraries == file.missing &&
+                      failure.wordSize == file.wordSize &&
+                      failure.importFolder == file.importFolder,
                   (std::string(file.file) + " is classified" +
                    (searchFlags ? " (search flags): " : " (full path only): ") + got)
                       .c_str());
