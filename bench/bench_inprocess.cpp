@@ -1,6 +1,7 @@
 // In-process figures, each beside the floor it is measured against.
 
 #include "acquisitionpass.h"
+#include "checksink.h"
 #include "readingsink.h"
 #include "sampleconversion.h"
 #include "timecolumn.h"
@@ -94,37 +95,55 @@ void pass_own_work(benchmark::State &state)
 }
 BENCHMARK(pass_own_work);
 
-// One pass of torva5820-read with a driver that costs nothing: the time, the 32 readouts and what
-// its output takes of them, through the same sink as a run: every channel's column of the CSV
-// line, or with --summary each channel's running figures.
-void reader_pass(benchmark::State &state, bool summary)
+// One pass of torva5820-read with a driver that costs nothing: the time, the gain, the 32
+// readouts and what its output takes of them, through the same sink as a run: every channel's
+// column of the CSV line, with --summary each channel's running figures, or with --check each
+// checked channel's tally.
+void reader_pass(benchmark::State &state, reader::ReadingSink &sink)
 {
-    reader::ReaderOptions options;
-    options.summary = summary;
-    const std::unique_ptr<reader::ReadingSink> sink = reader::readingSink(options);
     acquisition::ChannelSamples samples{};
     reader::TimeColumn times(0, false);
     std::int16_t code = 0;
     for (auto _ : state) {
-        const std::string started = sink->writesTimes() ? times.next() : std::string();
+        const std::string started = sink.writesTimes() ? times.next() : std::string();
+        const std::int16_t gainCode = sink.nextGain(0);
         reader::PassReadouts readouts;
         acquisition::RunAcquisitionPass(
-            [&](int) { return code++; }, samples,
+            [&](int) { return static_cast<std::int16_t>(code++ + gainCode); }, samples,
             [&](int channel, const QString &text) { readouts[channel] = text; });
-        const std::string text = sink->pass(started, samples, readouts);
+        const std::string text = sink.pass(started, samples, readouts);
         benchmark::DoNotOptimize(text.data());
     }
 }
 void reader_pass_own_work(benchmark::State &state)
 {
-    reader_pass(state, false);
+    const reader::ReaderOptions options;
+    reader_pass(state, *reader::readingSink(options));
 }
 BENCHMARK(reader_pass_own_work);
 void reader_pass_summary_own_work(benchmark::State &state)
 {
-    reader_pass(state, true);
+    reader::ReaderOptions options;
+    options.summary = true;
+    reader_pass(state, *reader::readingSink(options));
 }
 BENCHMARK(reader_pass_summary_own_work);
+// A check of all 32 channels at every gain, each with a noise limit: every pass tallies them all,
+// and no pass runs past the check's last.
+void reader_pass_check_own_work(benchmark::State &state)
+{
+    reader::Refusal refusal;
+    const auto limits =
+        reader::parseLimitsFile("bench.csv",
+                                "channel,gain,expected_mv,tolerance_mv,max_stdev_mv\n"
+                                "0-31,1,5000,5,2\n0-31,2,5000,5,2\n0-31,4,5000,5,2\n"
+                                "0-31,8,5000,5,2\n",
+                                refusal);
+    reader::CheckSink sink(*limits, 0, reader::MaxCheckPasses, {}, true,
+                           [] { return std::string(); }, [] { return true; });
+    reader_pass(state, sink);
+}
+BENCHMARK(reader_pass_check_own_work);
 
 // One whole pass into 32 real boxes.
 void pass_with_boxes(benchmark::State &state)

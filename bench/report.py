@@ -34,6 +34,7 @@ def rows(inprocess_json, wholeprogram_json):
     bare = runs["pass_bare_setText"]["real_time"]
     reader = runs["reader_pass_own_work"]["real_time"]
     reader_summary = runs["reader_pass_summary_own_work"]["real_time"]
+    reader_check = runs["reader_pass_check_own_work"]["real_time"]
     figures = [
         ("FormatReadout per call (ns) vs std::to_chars", conversion, floor, 2.0),
         ("FormatReadout per call (ns) vs std::to_chars into a new QString", conversion,
@@ -44,6 +45,8 @@ def rows(inprocess_json, wholeprogram_json):
          0.25),
         ("torva5820-read --summary pass, own work beyond the driver (ns) vs 32 bare setText",
          reader_summary, bare, 0.25),
+        ("torva5820-read --check pass, own work beyond the driver (ns) vs 32 bare setText",
+         reader_check, bare, 0.25),
     ]
     return figures + [tuple(row) for row in whole]
 

@@ -640,7 +640,8 @@ class ReaderTest(unittest.TestCase):
     def test_a_check_of_the_simulated_board_in_a_chinese_console(self):
         # A Chinese 64-bit Windows: the program folder's own example, saved as a spreadsheet
         # saves CSV there, and the failing one, each under a Chinese name, the report into a file
-        # of a Chinese name. The console shows the note and the verdict whole.
+        # of a Chinese name. The console shows the note, where the report went, and the verdict,
+        # whole.
         wine = chinese_64bit_session()
         shipped = os.path.join(program_folder(), "simulated-board-limits.csv")
         with open(shipped, "rb") as example:
@@ -661,7 +662,10 @@ class ReaderTest(unittest.TestCase):
                 checks = limits_checks(limits)
                 verdict = check_failed(len(checks), failing) if failing else check_passed(len(checks))
                 self.assertEqual((codepage, status), (936, expected), shown)
-                self.assertEqual(shown, (READER_SIMULATED_BOARD + verdict).rstrip("\n"))
+                # A pass thrown away and ten measured at each gain.
+                passes = len({gain for _, gain in checks}) * 11
+                self.assertEqual(shown, (READER_SIMULATED_BOARD + closing_line(
+                    "zh", passes, windows_path(report), check=True) + verdict).rstrip("\n"))
                 with open(report, encoding="utf-8", newline="") as written:
                     text = written.read()
                 self.assertEqual(text.count("\n"), text.count("\r\n"), text)
