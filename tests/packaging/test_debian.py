@@ -218,6 +218,12 @@ class MenuEntry(unittest.TestCase):
         self.assertTrue(icons, "no icon %r in the package's hicolor theme" % self.keys["Icon"])
 
 
+def example_limits():
+    """The example limits file of --check, as the panel package installs it."""
+    return panel_tree("usr", "share", "doc", "torva5820-test", "examples",
+                      "simulated-board-limits.csv")
+
+
 def reader(*arguments, board=True, stdout=subprocess.PIPE, **variables):
     return subprocess.run(["torva5820-read", *arguments], env=program_env(board=board, **variables),
                           stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60)
@@ -257,7 +263,8 @@ class ReaderManual(unittest.TestCase):
     def test_each_stated_default_is_what_the_reader_does_without_the_option(self):
         checks = {"--gain": self.default_gain, "--passes": self.default_passes,
                   "--interval": self.default_interval, "--duration": self.default_duration,
-                  "--channels": self.default_channels, "--header": self.default_header}
+                  "--channels": self.default_channels, "--header": self.default_header,
+                  "--check": self.default_check_passes, "--discard": self.default_discard}
         defaults = self.stated_defaults()
         self.assertEqual(sorted(defaults), sorted(checks),
                          "the manual page states defaults for other options than this test checks")
@@ -324,18 +331,55 @@ class ReaderManual(unittest.TestCase):
         self.assertEqual(first[()], first[("--header",)])
         self.assertNotEqual(first[()], first[("--no-header",)])
 
+    def check(self, *arguments):
+        """A check of the simulated board against the packaged example: its report's rows."""
+        result = reader("--check", example_limits(), "-i", "0", "--no-header", *arguments)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return rows(result.stdout)
+
+    def default_check_passes(self, stated):
+        # The passes measured at each gain, in every row.
+        self.assertEqual({row[4] for row in self.check()}, {stated})
+
+    def default_discard(self, stated):
+        # The simulated board's noise follows its conversions one after another, so the figures of
+        # its noisy channel tell how many passes went before the measured ones.
+        def figures(*arguments):
+            return [row[5:9] for row in self.check(*arguments) if row[0] == "27"]
+        other = "0" if stated != "0" else "1"
+        self.assertNotEqual(figures("--discard", stated), figures("--discard", other))
+        self.assertEqual(figures(), figures("--discard", stated))
+
+    def limits_file(self, text):
+        """A limits file of `text` in a temporary folder of the test's."""
+        folder = tempfile.mkdtemp(prefix="torva-limits-")
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, "limits.csv")
+        with open(path, "w") as limits:
+            limits.write(text)
+        return path
+
     def test_each_exit_status_listed_is_what_the_reader_gives(self):
         # Each status the manual page lists, with the ways it comes about.
         # Each way gives the status and, where the page says nothing is written, the output.
         closed = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
         provoked = {
             "0": [lambda: (reader("-n", "2", "-i", "0").returncode, None),
+                  lambda: (reader("--check", example_limits(), "-i", "0").returncode, None),
                   lambda: (self.stopped(["-n", "0", "-i", "50"], signal.SIGTERM), None),
                   lambda: (self.output_closed(["-n", "0", "-i", "0"]), None)],
             "1": [lambda: self.status_and_output(board=False)],
             "2": [lambda: self.status_and_output(ZB7730_SIM_NO_BOARD="1")],
+            # Channel 3 reads 5000 mV at gain 1.
+            "3": [lambda: (reader("--check", self.limits_file(
+                "channel,gain,expected_mv,tolerance_mv\n3,1,4990,5\n"), "-i", "0").returncode,
+                None)],
             "64": [lambda: self.status_and_output("--gain", "3"),
                    lambda: self.status_and_output("--frequency")],
+            "65": [lambda: self.status_and_output("--check", self.limits_file(
+                "channel,gain,expected_mv,tolerance_mv\n3,3,4990,5\n"))],
+            "66": [lambda: self.status_and_output(
+                "--check", os.path.join(package_dir, "no-such-limits.csv"))],
             "73": [lambda: self.status_and_output(
                 "-o", os.path.join(package_dir, "no-such-folder", "readings.csv"))],
             "74": [lambda: (self.full_output(), None)],
