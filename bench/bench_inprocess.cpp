@@ -139,8 +139,9 @@ void reader_pass_check_own_work(benchmark::State &state)
                                 "0-31,1,5000,5,2\n0-31,2,5000,5,2\n0-31,4,5000,5,2\n"
                                 "0-31,8,5000,5,2\n",
                                 refusal);
-    reader::CheckSink sink(*limits, 0, reader::MaxCheckPasses, {}, true,
-                           [] { return std::string(); }, [] { return true; });
+    reader::CheckSink sink(
+        *limits, 0, reader::MaxCheckPasses, {}, true, [] { return std::string(); },
+        [] { return true; });
     reader_pass(state, sink);
 }
 BENCHMARK(reader_pass_check_own_work);
