@@ -118,20 +118,17 @@ QString loadReport(const QString &fileName, const QStringList &lookedFor, const 
 // The start of a 32-bit ELF file, past the 64 bytes below which the loader calls a file too short.
 QByteArray elf32()
 {
-    QByteArray file("\x7f"
-                    "ELF\x01\x01\x01");
-    file.resize(64, '\0');
-    return file;
+    return QByteArray("\x7f"
+                      "ELF\x01\x01\x01")
+        .leftJustified(64, '\0');
 }
 
 // A 32-bit Windows DLL's headers: "MZ", the PE header at 0x40, its machine x86.
 QByteArray windowsDll()
 {
-    QByteArray file("MZ");
-    file.resize(0x3C, '\0');
+    QByteArray file = QByteArray("MZ").leftJustified(0x3C, '\0');
     file.append("\x40\0\0\0PE\0\0\x4c\x01", 10);
-    file.resize(512, '\0');
-    return file;
+    return file.leftJustified(512, '\0');
 }
 
 // The whole report of a library that loaded from `file` without the entry point `name`.
