@@ -22,6 +22,8 @@ set(notes ${CMAKE_CURRENT_BINARY_DIR}/windows)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt ${notes}/README.txt)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/说明.txt ${notes}/说明.txt)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/SIMULATOR.txt ${notes}/simulator/README.txt)
+torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/模拟板卡说明.txt
+                   ${notes}/simulator/模拟板卡说明.txt)
 torva_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${notes}/LICENSE.txt)
 # The setup program's licence page wraps the text to its box: each paragraph on one line.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
@@ -63,8 +65,8 @@ install(FILES /usr/share/doc/mingw-w64-i686-dev/copyright
         DESTINATION licenses/MinGW-w64 RENAME mingw-w64-copyright.txt COMPONENT panel)
 
 install(TARGETS zb7730_simulated RUNTIME DESTINATION . COMPONENT simulator EXCLUDE_FROM_ALL)
-install(FILES ${notes}/simulator/README.txt ${notes}/LICENSE.txt DESTINATION .
-        COMPONENT simulator EXCLUDE_FROM_ALL)
+install(FILES ${notes}/simulator/README.txt ${notes}/simulator/模拟板卡说明.txt ${notes}/LICENSE.txt
+        DESTINATION . COMPONENT simulator EXCLUDE_FROM_ALL)
 include(windows/signing.cmake)
 
 set(CPACK_PACKAGE_NAME torva5820-test)
