@@ -79,8 +79,9 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY torva5820-test)
 set(CPACK_RESOURCE_FILE_LICENSE ${notes}/licence-page.txt)
 set(CPACK_STRIP_FILES ON)
 
-# The setup program: the panel under Program Files, a Start-menu entry and an uninstaller. The
-# simulated board is left out of it. The zips are made by scripts/build-windows, one a component.
+# The setup program: the panel under Program Files, a Start-menu entry and an uninstaller, and
+# the simulated board as a component that is off unless ticked (or /SIMULATOR given). The zips are
+# made by scripts/build-windows, one a component.
 # CPack fills in the installer script packaging/windows/NSIS.template.in with what is set here.
 set(CPACK_GENERATOR NSIS)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/windows)
@@ -98,6 +99,14 @@ set(CPACK_NSIS_TORVA_PRODUCT_NAME "${TORVA_PRODUCT_NAME}")
 set(CPACK_NSIS_TORVA_COPYRIGHT "${TORVA_COPYRIGHT}")
 set(CPACK_NSIS_TORVA_SETUP_DESCRIPTION "${TORVA_PRODUCT_NAME} setup")
 set(CPACK_NSIS_TORVA_SIMULATOR_DESCRIPTION ${TORVA_SIMULATOR_DESCRIPTION})
+# The simulated board's ZB7730.dll for its component, installed by CPack apart from the program
+# folder (windows/simulator-cpack.cmake), so that the program folder's lists never name it.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/windows/simulator-cpack.cmake)
+set(CPACK_TORVA_CMAKE_COMMAND ${CMAKE_COMMAND})
+set(CPACK_TORVA_BUILD_DIR ${CMAKE_BINARY_DIR})
+# The zips that the setup program's box names for trying the simulated board in a folder apart.
+set(CPACK_NSIS_TORVA_PROGRAM_ZIP ${TORVA_WINDOWS_PACKAGE_NAME}.zip)
+set(CPACK_NSIS_TORVA_SIMULATOR_ZIP ${TORVA_WINDOWS_SIMULATOR_PACKAGE_NAME}.zip)
 set(CPACK_NSIS_INSTALLED_ICON_NAME torva5820-test.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/app/torva5820-test-icon/torva5820-test.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
