@@ -1,8 +1,10 @@
 """The setup program as a technician runs it under Wine: silently or by hand, in English or
 Chinese, on 32-bit and 64-bit Windows, each page's and box's whole text and buttons, a reinstall
 and an upgrade over an older version, the running program's check, the program and the Chinese
-readme started from their Start-menu entries, and the uninstaller with the simulated board's or a
-maker's driver in the program's folder."""
+readme started from their Start-menu entries, the simulated board's component ticked or not, by
+hand and silently, over no driver and over a maker's, which is kept byte for byte, and the
+uninstaller with the simulated board's or a maker's driver in the program's folder, and with the
+folder left in use or holding other files."""
 
 import filecmp
 import glob
