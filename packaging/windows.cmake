@@ -22,6 +22,8 @@ set(notes ${CMAKE_CURRENT_BINARY_DIR}/windows)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt ${notes}/README.txt)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/说明.txt ${notes}/说明.txt)
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/SIMULATOR.txt ${notes}/simulator/README.txt)
+torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/模拟板卡说明.txt
+                   ${notes}/simulator/模拟板卡说明.txt)
 # The example for --check on the simulated board, saved as a spreadsheet saves CSV on Windows.
 torva_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/simulated-board-limits.csv
                    ${notes}/simulated-board-limits.csv)
@@ -67,8 +69,8 @@ install(FILES /usr/share/doc/mingw-w64-i686-dev/copyright
         DESTINATION licenses/MinGW-w64 RENAME mingw-w64-copyright.txt COMPONENT panel)
 
 install(TARGETS zb7730_simulated RUNTIME DESTINATION . COMPONENT simulator EXCLUDE_FROM_ALL)
-install(FILES ${notes}/simulator/README.txt ${notes}/LICENSE.txt DESTINATION .
-        COMPONENT simulator EXCLUDE_FROM_ALL)
+install(FILES ${notes}/simulator/README.txt ${notes}/simulator/模拟板卡说明.txt ${notes}/LICENSE.txt
+        DESTINATION . COMPONENT simulator EXCLUDE_FROM_ALL)
 include(windows/signing.cmake)
 
 set(CPACK_PACKAGE_NAME torva5820-test)
@@ -81,8 +83,9 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY torva5820-test)
 set(CPACK_RESOURCE_FILE_LICENSE ${notes}/licence-page.txt)
 set(CPACK_STRIP_FILES ON)
 
-# The setup program: the panel under Program Files, a Start-menu entry and an uninstaller. The
-# simulated board is left out of it. The zips are made by scripts/build-windows, one a component.
+# The setup program: the panel under Program Files, a Start-menu entry and an uninstaller, and
+# the simulated board as a component that is off unless ticked (or /SIMULATOR given). The zips are
+# made by scripts/build-windows, one a component.
 # CPack fills in the installer script packaging/windows/NSIS.template.in with what is set here.
 set(CPACK_GENERATOR NSIS)
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/windows)
@@ -100,6 +103,14 @@ set(CPACK_NSIS_TORVA_PRODUCT_NAME "${TORVA_PRODUCT_NAME}")
 set(CPACK_NSIS_TORVA_COPYRIGHT "${TORVA_COPYRIGHT}")
 set(CPACK_NSIS_TORVA_SETUP_DESCRIPTION "${TORVA_PRODUCT_NAME} setup")
 set(CPACK_NSIS_TORVA_SIMULATOR_DESCRIPTION ${TORVA_SIMULATOR_DESCRIPTION})
+# The simulated board's ZB7730.dll for its component, installed by CPack apart from the program
+# folder (windows/simulator-cpack.cmake), so that the program folder's lists never name it.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/windows/simulator-cpack.cmake)
+set(CPACK_TORVA_CMAKE_COMMAND ${CMAKE_COMMAND})
+set(CPACK_TORVA_BUILD_DIR ${CMAKE_BINARY_DIR})
+# The zips that the setup program's box names for trying the simulated board in a folder apart.
+set(CPACK_NSIS_TORVA_PROGRAM_ZIP ${TORVA_WINDOWS_PACKAGE_NAME}.zip)
+set(CPACK_NSIS_TORVA_SIMULATOR_ZIP ${TORVA_WINDOWS_SIMULATOR_PACKAGE_NAME}.zip)
 set(CPACK_NSIS_INSTALLED_ICON_NAME torva5820-test.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/src/app/torva5820-test-icon/torva5820-test.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})

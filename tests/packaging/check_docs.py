@@ -9,7 +9,7 @@ What counts as a name, kept simple and strict:
   -- is a lone option. Spans that begin with another program are not read for options. A word
   torva5820-NAME is a program or a Debian package that a build makes, torva5820-NAME(1) a manual
   page that it installs.
-- In the Windows README.txt, 说明.txt and SIMULATOR.txt, each word that ends in a known
+- In the Windows README.txt, 说明.txt, SIMULATOR.txt and 模拟板卡说明.txt, each word that ends in a known
   extension or holds a path separator is a path, and each word that begins with -- is the
   reader's option. A full path in double quotes, as a command prompt takes one with blanks
   ("C:\Program Files\...\torva5820-read.exe"), is the user's: only its file name is a name.
@@ -50,6 +50,7 @@ EXCEPTIONS = {
     "~/.cache/torva5820/qt-VERSION-i686-w64-mingw32-DIGEST.logs/": "the same build's logs",
     "DIR.check/": "what check-fresh-debian unpacks beside the directory it checks",
     "/S": "the Windows setup program's switch for a silent run",
+    "/SIMULATOR": "the Windows setup program's switch that ticks the simulated board",
     "qtbase_zh_CN.qm": "Qt's Chinese translation from Debian's Qt, built into the panel",
     "readings.csv": "the file that an example writes",
     "run.csv": "the file that an example writes",
@@ -222,7 +223,7 @@ def main(source, build, windows_build, reader):
         pages = sorted(glob.glob(os.path.join(source, "docs", "*.md")))
         pages += [os.path.join(source, "README.md")]
         pages += [os.path.join(source, "packaging", "windows", name)
-                  for name in ("README.txt", "说明.txt", "SIMULATOR.txt")]
+                  for name in ("README.txt", "说明.txt", "SIMULATOR.txt", "模拟板卡说明.txt")]
         problems, used = [], set()
         for page in pages:
             with open(page, encoding="utf-8") as text:

@@ -1,9 +1,12 @@
 """The setup program as a technician runs it under Wine: silently or by hand, in English or
 Chinese, on 32-bit and 64-bit Windows, each page's and box's whole text and buttons, a reinstall
 and an upgrade over an older version, the running program's check, the program and the Chinese
-readme started from their Start-menu entries, and the uninstaller with the simulated board's or a
-maker's driver in the program's folder."""
+readme started from their Start-menu entries, the simulated board's component ticked or not, by
+hand and silently, over no driver and over a maker's, which is kept byte for byte, and the
+uninstaller with the simulated board's or a maker's driver in the program's folder, and with the
+folder left in use or holding other files."""
 
+import filecmp
 import glob
 import os
 import re
@@ -15,6 +18,9 @@ import time
 import unittest
 
 from tests.support import xwindows
+from tests.support.driverlog import driver_calls
+from tests.support.reports import READER_SIMULATED_BOARD
+from tests.support.runner import windows_path
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, message_boxes
 from tests.support.winesuite import (DOUBLE, SETUP, SIMULATOR, VERSION, WINDOW_TEXTS,
@@ -82,6 +88,15 @@ TEXTS = {
                  1006: "If you accept the terms of the agreement, click I Agree to continue. "
                        "You must accept the agreement to install TORVA-5820 Test Panel.",
                  1028: BRANDED["en_US.UTF-8"], 3: "< &Back", 1: "I &Agree", 2: "Cancel"},
+        components={1037: "Choose Components",
+                    1038: "Choose which features of TORVA-5820 Test Panel you want to install.",
+                    1006: "The simulated board stands in for the board, to try the panel without "
+                          "one. It is never installed over another ZB7730.dll in the program's "
+                          "folder, such as the maker's driver. Click Next to continue.",
+                    1022: "Select components to install:",
+                    1032: "[5] TORVA-5820 Test Panel\n"
+                          "[1] Simulated board (to try the panel without a board)",
+                    1028: BRANDED["en_US.UTF-8"], 3: "< &Back", 1: "&Next >", 2: "Cancel"},
         directory={1037: "Choose Install Location",
                    1038: "Choose the folder in which to install TORVA-5820 Test Panel.",
                    1006: "Setup will install TORVA-5820 Test Panel in the following folder. To "
@@ -124,6 +139,22 @@ TEXTS = {
                      "    C:\\Program Files\\TORVA-5820 Test Panel\\ZB7730.dll\n"
                      "It is not the simulated board, so it may be the board maker's driver. "
                      "Delete it yourself if it is not needed.", ["OK"]),
+        kept_makers_driver=(
+            "The simulated board was not installed: the program's folder holds a board driver "
+            "library that is not the simulated board. It was kept as it is, and the panel goes on "
+            "using it:\n    C:\\Program Files\\TORVA-5820 Test Panel\\ZB7730.dll\nTo try the "
+            "panel without a board, unpack torva5820-test-%s-win32.zip into a folder of its own "
+            "and copy the ZB7730.dll of torva5820-test-simulator-%s-win32.zip into that folder."
+            % (VERSION, VERSION), ["OK"]),
+        folder_in_use=("The program's folder could not be removed because it is in use (for "
+                       "example, it is the current folder of a Command Prompt window):\n"
+                       "    C:\\Program Files\\TORVA-5820 Test Panel\n"
+                       "Close what uses it, then delete the folder yourself.", ["OK"]),
+        folder_kept=("The program's folder was not removed because it still holds files that "
+                     "the uninstaller did not remove:\n"
+                     "    C:\\Program Files\\TORVA-5820 Test Panel\n"
+                     "Look at them, then delete the folder yourself if they are not needed.",
+                     ["OK"]),
     ),
     "zh_CN.UTF-8": dict(
         welcome={1201: "欢迎使用 TORVA-5820 测试软件 安装程序",
@@ -137,6 +168,13 @@ TEXTS = {
                  1006: "如果你接受许可证的条款，请点击 [我接受(I)] 继续安装。你必须先接受许可证才能安装 "
                        "TORVA-5820 测试软件。",
                  1028: BRANDED["zh_CN.UTF-8"], 3: "< 上一步(&P)", 1: "我接受(&I)", 2: "取消(&C)"},
+        components={1037: "选择组件", 1038: "选择你想安装的 TORVA-5820 测试软件 功能组件。",
+                    1006: "模拟板卡代替真的板卡，用来在没有板卡时试用本软件。软件文件夹中已有别的 "
+                          "ZB7730.dll（例如厂家的驱动程序）时，不会安装模拟板卡。点击 [下一步(N)] 继续。",
+                    1022: "选定安装的组件: ",
+                    1032: "[5] TORVA-5820 测试软件\n[1] 模拟板卡（没有板卡时试用本软件）",
+                    1028: BRANDED["zh_CN.UTF-8"], 3: "< 上一步(&P)", 1: "下一步(&N) >",
+                    2: "取消(&C)"},
         directory={1037: "选择安装位置", 1038: "选择 TORVA-5820 测试软件 的安装文件夹。",
                    1006: "安装程序将把 TORVA-5820 测试软件 安装到以下目录。要安装到另一个目录，请点击 "
                          "[浏览(B)...] 并选择其他的文件夹。 点击 [下一步(N)] 继续。",
@@ -170,12 +208,31 @@ TEXTS = {
         kept_driver=("程序文件夹中的板卡驱动程序库已保留：\n"
                      "    C:\\Program Files (x86)\\TORVA-5820 Test Panel\\ZB7730.dll\n"
                      "它不是模拟板卡，可能是板卡厂家的驱动程序。如果不需要它，请自己删除。", ["确定"]),
+        kept_makers_driver=(
+            "没有安装模拟板卡：软件文件夹中已经有一个板卡驱动程序库，它不是模拟板卡。它已原样保留，软件继续使用它：\n"
+            "    C:\\Program Files (x86)\\TORVA-5820 Test Panel\\ZB7730.dll\n"
+            "要在没有板卡时试用本软件，请把 torva5820-test-%s-win32.zip 解压到单独的文件夹，再把 "
+            "torva5820-test-simulator-%s-win32.zip 中的 ZB7730.dll 复制到那个文件夹。"
+            % (VERSION, VERSION), ["确定"]),
+        folder_in_use=("程序文件夹正在被使用（例如它是某个命令提示符窗口的当前文件夹），所以没有删除：\n"
+                       "    C:\\Program Files (x86)\\TORVA-5820 Test Panel\n"
+                       "请关闭使用它的窗口或程序，然后自己删除这个文件夹。", ["确定"]),
+        folder_kept=("程序文件夹中还有卸载程序没有删除的文件，所以没有删除这个文件夹：\n"
+                     "    C:\\Program Files (x86)\\TORVA-5820 Test Panel\n"
+                     "请查看这些文件，如果不需要，请自己删除这个文件夹。", ["确定"]),
     ),
 }
-INSTALL_PAGES = ("welcome", "licence", "directory", "start_menu", "finish")
+INSTALL_PAGES = ("welcome", "licence", "components", "directory", "start_menu", "finish")
+# The components page's tree, its items one a line after their state images' numbers (1 a box
+# unticked, 2 ticked; 5 ticked for good).
+COMPONENTS = 1032
+UNTICKED, TICKED = "[1] ", "[2] "
 INSTALLING = ("正在安装", "安装完成", "Installing", "Installation Complete")  # often too brief to see
 # The readme's exit statuses of the reader, as the reader ends with them on Windows.
 READER_STATUSES = {0, 1, 2, 64, 73, 74, 129, 130, 141, 149}
+# One pass of the installed reader on the simulated board: its status, its standard error (UTF-8
+# with Windows' line ends), and no call of the double.
+SIMULATED_BOARD_READ = (0, READER_SIMULATED_BOARD.replace("\n", "\r\n"), False)
 # Seconds without a box after a key that should bring one, before the key is pressed again.
 RETRY_KEY_AFTER = 5.0
 # Seconds for windowtexts.exe to list the windows, after which it is run again.
@@ -206,6 +263,17 @@ def shown_windows(wine, title):
         elif text and windows:
             windows[-1][1][int(key)] = text
     return windows
+
+
+def shown(controls):
+    """A page's controls as the tables give them: without the free and needed space and the
+    shadow of the text under the buttons."""
+    return {key: text for key, text in controls.items() if key not in (1023, 1024, 1256)}
+
+
+def listing(folder):
+    """The names in `folder`, sorted; None without the folder."""
+    return sorted(os.listdir(folder)) if os.path.isdir(folder) else None
 
 
 def message_box(controls):
@@ -303,6 +371,28 @@ class SetupByHand:
         wait_for(arrived, timeout=DEADLINE, interval=0, what="the page " + until)
         if not self.wizard:
             (self.wizard,) = self.x_windows()
+
+    def tick_the_simulated_board(self):
+        """On the components page, ticks the simulated board, the second item, as a user does with
+        the keyboard: Down to it, then Space; both again while the page shows it unticked after a
+        while, as keys that a busy Wine lost. The page's controls once it shows it ticked."""
+        def ticked():
+            controls = self.page()[1] or {}
+            items = controls.get(COMPONENTS, "").split("\n")
+            if len(items) == 2 and items[1].startswith(TICKED):
+                return controls
+            if time.monotonic() > pressed[0] + RETRY_KEY_AFTER:
+                press()
+            return None
+
+        def press():
+            for key in ("Down", "space"):
+                self.key(self.wizard, key)
+            pressed[0] = time.monotonic()
+        pressed = [0.0]
+        press()
+        return wait_for(ticked, timeout=DEADLINE, interval=0.2,
+                        what="the simulated board ticked")
 
     def cancel(self):
         """Cancels the wizard with Escape and confirms it, as a user does; the status. A key that
@@ -488,7 +578,7 @@ class SetupProgramTest(unittest.TestCase):
         before = self.installed_by_hand_before(wine)
         self.assertEqual(before[1:], (self.expected_menu_entries(wine),
                                       [NAMES[wine.language]["listed"]]))
-        pages = [texts[page][1201 if page == "welcome" else 1037] for page in INSTALL_PAGES[:4]]
+        pages = [texts[page][1201 if page == "welcome" else 1037] for page in INSTALL_PAGES[:-1]]
         for cancelled_at in pages:
             with self.subTest(cancelled_at=cancelled_at):
                 setup = SetupByHand(wine)
@@ -530,10 +620,10 @@ class SetupProgramTest(unittest.TestCase):
 
     def test_a_reinstall_by_hand_shows_each_page_whole_then_uninstalls_keeping_a_makers_driver(
             self):
-        """Over the same version, in English on 32-bit Windows and in Chinese on 64-bit: the
-        reinstall question, each page's texts and buttons, the readme's entry, then an uninstall
-        by hand with a maker's driver in the program's folder: its pages and the box that says
-        the driver was kept, which stays, alone, in the folder."""
+        """Over the same version, in English on 32-bit Windows and in Chinese on 64-bit, with a
+        maker's driver in the program's folder: the reinstall question, each page's texts and
+        buttons, the readme's entry, the driver kept byte for byte; then an uninstall by hand:
+        its pages and the box that says the driver was kept, which stays, alone, in the folder."""
         for wine in (session(), chinese_64bit_session()):
             with self.subTest(language=wine.language, arch=wine.arch):
                 self.reinstall_and_uninstall_by_hand(wine)
@@ -546,13 +636,14 @@ class SetupProgramTest(unittest.TestCase):
         readme = os.path.join(folder, "README.txt")
         with open(readme, "w") as text:
             text.write("left by an older version\n")
+        self.put_makers_driver(wine)
         setup = SetupByHand(wine)
         self.addCleanup(setup.stop)
         setup.answer()  # Yes: reinstall
         titles = [texts[page][1201 if page in ("welcome", "finish") else 1037]
                   for page in INSTALL_PAGES]
         setup.step(None, titles[0])
-        # Return: Next, then I Agree, Next and on the Start-menu page Install.
+        # Return: Next, then I Agree, Next twice and on the Start-menu page Install.
         for title in titles[1:]:
             setup.step("Return", title)
         setup.key(setup.wizard, "Return")  # Finish
@@ -561,36 +652,232 @@ class SetupProgramTest(unittest.TestCase):
         self.assertEqual([page for page in setup.pages if page not in INSTALLING], titles)
         for page, title in zip(INSTALL_PAGES, titles):
             with self.subTest(page=page):
-                shown = {key: text for key, text in setup.contents[title].items()
-                         if key not in (1023, 1024, 1256)}
-                self.assertEqual(shown, texts[page])
+                self.assertEqual(shown(setup.contents[title]), texts[page])
         with open(readme) as text:
             self.assertIn("TORVA-5820", text.read())
         self.assertEqual(self.menu_entries(wine), self.expected_menu_entries(wine))
         self.assertEqual(self.uninstall_entries(wine), [names["listed"]])
+        self.assert_makers_driver_kept(wine)
 
         # By hand, from its own file as the Start menu starts it: it hands over to a copy of
         # itself, which asks, uninstalls and says what it kept.
-        shutil.copy2(DOUBLE, os.path.join(folder, "ZB7730.dll"))
+        uninstaller = self.uninstall_by_hand(wine, boxes=1)
+        for page in ("uninstall_confirm", "uninstall_done"):
+            with self.subTest(page=page):
+                self.assertEqual(shown(uninstaller.contents[texts[page][1037]]), texts[page])
+        self.assertEqual(uninstaller.boxes, [texts["kept_driver"]])
+        self.assertEqual(os.listdir(folder), ["ZB7730.dll"])
+        self.assert_makers_driver_kept(wine)
+        self.assertIsNone(self.menu_entries(wine))
+        self.assertEqual(self.uninstall_entries(wine), [])
+
+    def uninstall_by_hand(self, wine, boxes):
+        """Runs the uninstaller by hand from its own file, as the Start menu starts it: it hands
+        over to a copy of itself, whose confirmation page is taken with Return (Uninstall), whose
+        `boxes` message boxes are answered with Return (OK), and whose last page is closed. The
+        run, with the pages and boxes it showed."""
+        texts, names = TEXTS[wine.language], NAMES[wine.language]
         uninstaller = SetupByHand(wine, [self.install_folder(wine) + "\\Uninstall.exe"],
                                   title=names["uninstaller"])
         self.addCleanup(uninstaller.stop)
-        confirm, done = texts["uninstall_confirm"][1037], texts["uninstall_done"][1037]
-        uninstaller.step(None, confirm)
+        uninstaller.step(None, texts["uninstall_confirm"][1037])
         uninstaller.key(uninstaller.wizard, "Return")  # Uninstall
-        uninstaller.answer()  # OK
-        uninstaller.step(None, done)
-        for page, title in (("uninstall_confirm", confirm), ("uninstall_done", done)):
-            with self.subTest(page=page):
-                self.assertEqual({key: text for key, text in uninstaller.contents[title].items()
-                                  if key != 1256}, texts[page])
-        self.assertEqual(uninstaller.boxes, [texts["kept_driver"]])
+        for _ in range(boxes):
+            uninstaller.answer()  # OK
+        uninstaller.step(None, texts["uninstall_done"][1037])
         uninstaller.key(uninstaller.wizard, "Return")  # Close
         wait_for(lambda: not xwindows.visible_windows(wine.env, name=SETUP_WINDOWS),
                  timeout=DEADLINE, what="the uninstaller to close")
-        self.assertEqual(os.listdir(folder), ["ZB7730.dll"])
-        self.assertIsNone(self.menu_entries(wine))
-        self.assertEqual(self.uninstall_entries(wine), [])
+        return uninstaller
+
+    def uninstall_silently_from_its_file(self, wine):
+        """Runs the uninstaller silently from its own file: it hands over to a copy of itself,
+        which is waited for. Its uninstall entry goes last, once the folder has been dealt with.
+        No pipe is given it: a Wine desktop that it happens to start would hold the pipe open."""
+        subprocess.run(["wine", self.install_folder(wine) + "\\Uninstall.exe", "/S"],
+                       env=wine.env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
+        # Its key, which a listing of the entries might see go between two of its queries.
+        wait_for(lambda: subprocess.run(
+            ["wine", "reg", "query", UNINSTALL_KEY, *self.registry_view(wine)], env=wine.env,
+            capture_output=True).returncode == 1, timeout=DEADLINE,
+            what="the uninstaller to finish")
+
+    def put_makers_driver(self, wine):
+        """The scripted double in the program's folder as a maker's ZB7730.dll put there by
+        hand, the folder made if need be."""
+        folder = self.folders(wine)[0]
+        os.makedirs(folder, exist_ok=True)
+        self.addCleanup(shutil.rmtree, folder, True)
+        shutil.copy2(DOUBLE, os.path.join(folder, "ZB7730.dll"))
+
+    def assert_makers_driver_kept(self, wine):
+        """The maker's ZB7730.dll is in the program's folder, byte for byte as it was put."""
+        driver = os.path.join(self.folders(wine)[0], "ZB7730.dll")
+        self.assertTrue(os.path.isfile(driver), "the maker's ZB7730.dll is gone")
+        self.assertTrue(filecmp.cmp(driver, DOUBLE, shallow=False),
+                        "the maker's ZB7730.dll was changed")
+
+    def driver_read(self, wine):
+        """One pass of the installed torva5820-read.exe: its status, its standard error, and
+        whether it called the double (the maker's driver)."""
+        log = os.path.join(tempfile.mkdtemp(prefix="torva-log-"), "driver.log")
+        self.addCleanup(shutil.rmtree, os.path.dirname(log))
+        done = subprocess.run(["wine", self.install_folder(wine) + "\\torva5820-read.exe",
+                               "--passes", "1"],
+                              env=dict(wine.env, ZB7730_DOUBLE_LOG=windows_path(log)),
+                              capture_output=True, timeout=DEADLINE)
+        return done.returncode, done.stderr.decode("utf-8"), bool(driver_calls(log))
+
+    def install_by_hand(self, wine, tick, boxes):
+        """Installs by hand where no version is installed, taking each page's default button with
+        Return and, with `tick`, ticking the simulated board on the components page; answers the
+        `boxes` message boxes that come while the files go in. The run, with the pages and boxes
+        it showed, and the components page once ticked."""
+        titles = [TEXTS[wine.language][page][1201 if page in ("welcome", "finish") else 1037]
+                  for page in INSTALL_PAGES]
+        setup = SetupByHand(wine)
+        self.addCleanup(setup.stop)
+        setup.step(None, titles[0])
+        for title in titles[1:3]:  # Next, I Agree
+            setup.step("Return", title)
+        ticked = setup.tick_the_simulated_board() if tick else None
+        for title in titles[3:5]:  # Next, Next
+            setup.step("Return", title)
+        setup.key(setup.wizard, "Return")  # Install
+        for _ in range(boxes):
+            setup.answer()  # OK
+        setup.step(None, titles[5])
+        setup.key(setup.wizard, "Return")  # Finish
+        self.assertEqual(setup.process.wait(DEADLINE), 0)
+        return setup, ticked
+
+    def test_by_hand_the_simulated_board_goes_in_ticked_and_never_over_another_driver(self):
+        """The components page whole, the simulated board off. Ticked over no ZB7730.dll, it is
+        installed and the reader runs on it; over a maker's driver, a box says it was not, and
+        the maker's stays byte for byte, the one the reader runs on; unticked, no ZB7730.dll.
+        Uninstalled, the simulated board goes with the folder, the maker's driver stays."""
+        cases = ((chinese_64bit_session, True, False), (session, True, True),
+                 (chinese_64bit_session, True, True), (session, False, False))
+        for in_session, tick, makers_driver in cases:
+            wine = in_session()
+            texts = TEXTS[wine.language]
+            folder = self.folders(wine)[0]
+            driver = os.path.join(folder, "ZB7730.dll")
+            with self.subTest(language=wine.language, arch=wine.arch, tick=tick,
+                              makers_driver=makers_driver):
+                if makers_driver:
+                    self.put_makers_driver(wine)
+                kept = tick and makers_driver
+                setup, ticked = self.install_by_hand(wine, tick, boxes=1 if kept else 0)
+                page = texts["components"]
+                self.assertEqual(shown(setup.contents[page[1037]]), page)
+                if tick:
+                    self.assertEqual(ticked[COMPONENTS],
+                                     page[COMPONENTS].replace("\n" + UNTICKED, "\n" + TICKED))
+                self.assertEqual(setup.boxes, [texts["kept_makers_driver"]] if kept else [])
+                if makers_driver:
+                    self.assert_makers_driver_kept(wine)
+                    self.assertEqual(self.driver_read(wine), (0, "", True))
+                elif tick:
+                    self.assertEqual(self.driver_read(wine), SIMULATED_BOARD_READ)
+                else:
+                    self.assertFalse(os.path.exists(driver))
+                self.uninstall_silently_from_its_file(wine)
+                self.assertEqual(listing(folder), ["ZB7730.dll"] if makers_driver else None)
+                if makers_driver:
+                    self.assert_makers_driver_kept(wine)
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_silently_the_simulated_board_goes_in_only_with_its_option_and_over_no_driver(self):
+        """/S installs no simulated board; /S /SIMULATOR installs it where no ZB7730.dll is, and
+        over a maker's driver, on a fresh install and on an upgrade, keeps the maker's byte for
+        byte, without a box, and the reader runs on it. Uninstalled, the simulated board goes
+        with the folder, the maker's driver stays."""
+        cases = (  # the prefix, the options, a maker's driver put in first, over an older version
+            (session, ("/S",), False, False),
+            (chinese_64bit_session, ("/S", "/SIMULATOR"), False, False),
+            (chinese_64bit_session, ("/S", "/SIMULATOR"), True, False),
+            (session, ("/S", "/SIMULATOR"), True, True))
+        for in_session, options, makers_driver, upgrade in cases:
+            wine = in_session()
+            folder = self.folders(wine)[0]
+            with self.subTest(language=wine.language, arch=wine.arch, options=options,
+                              makers_driver=makers_driver, upgrade=upgrade):
+                if upgrade:
+                    self.assertEqual(self.setup(wine, "/S")[0], 0)
+                    subprocess.run(["wine", "reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion",
+                                    "/d", "0.0.1", "/f", *self.registry_view(wine)],
+                                   env=wine.env, check=True, capture_output=True)
+                if makers_driver:
+                    self.put_makers_driver(wine)
+                self.assertEqual(self.setup(wine, *options, trace=True), (0, []))
+                self.assertEqual(self.uninstall_entries(wine), [NAMES[wine.language]["listed"]])
+                if makers_driver:
+                    self.assert_makers_driver_kept(wine)
+                    self.assertEqual(self.driver_read(wine), (0, "", True))
+                elif "/SIMULATOR" in options:
+                    self.assertEqual(self.driver_read(wine), SIMULATED_BOARD_READ)
+                else:
+                    self.assertFalse(os.path.exists(os.path.join(folder, "ZB7730.dll")))
+                self.uninstall_silently_from_its_file(wine)
+                self.assertEqual(listing(folder), ["ZB7730.dll"] if makers_driver else None)
+                if makers_driver:
+                    self.assert_makers_driver_kept(wine)
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def command_prompt_in(self, wine, folder):
+        """Starts a Command Prompt whose current folder is `folder`; what closes it, which the
+        test's end calls too."""
+        output = os.path.join(tempfile.mkdtemp(prefix="torva-prompt-"), "output.txt")
+        self.addCleanup(shutil.rmtree, os.path.dirname(output))
+        with open(output, "w") as out:
+            prompt = subprocess.Popen(["wine", "cmd", "/k", "echo ready"], cwd=folder,
+                                      env=wine.env, stdin=subprocess.PIPE, stdout=out,
+                                      stderr=subprocess.DEVNULL)
+
+        def closed():
+            prompt.stdin.close()  # the end of its input ends it
+            prompt.wait(DEADLINE)
+        self.addCleanup(closed)
+
+        def ready():
+            with open(output, errors="replace") as out:
+                return "ready" in out.read()
+        wait_for(ready, timeout=DEADLINE, what="the Command Prompt to start")
+        return closed
+
+    def test_the_uninstaller_names_the_program_folder_that_it_leaves_and_what_to_do(self):
+        """By hand, in English on 32-bit Windows and in Chinese on 64-bit: with a Command Prompt
+        whose current folder it is, the emptied folder stays and a box says it is in use; with a
+        file of the user's in it, a box says that it still holds files. Silently, the folder in
+        use stays, without a box."""
+        for wine in (session(), chinese_64bit_session()):
+            for box, left in (("folder_in_use", []), ("folder_kept", ["readings.csv"])):
+                folder = self.folders(wine)[0]
+                with self.subTest(language=wine.language, arch=wine.arch, box=box):
+                    self.addCleanup(shutil.rmtree, folder, True)
+                    self.assertEqual(self.setup(wine, "/S")[0], 0)
+                    close_prompt = None
+                    if box == "folder_in_use":
+                        close_prompt = self.command_prompt_in(wine, folder)
+                    else:
+                        with open(os.path.join(folder, "readings.csv"), "w") as readings:
+                            readings.write("time,ch0\n")
+                    uninstaller = self.uninstall_by_hand(wine, boxes=1)
+                    self.assertEqual(uninstaller.boxes, [TEXTS[wine.language][box]])
+                    self.assertEqual(listing(folder), left)
+                    self.assertEqual(self.uninstall_entries(wine), [])
+                    if close_prompt:
+                        close_prompt()
+                shutil.rmtree(folder, ignore_errors=True)
+        wine = session()
+        folder = self.folders(wine)[0]
+        shutil.rmtree(folder, ignore_errors=True)
+        self.assertEqual(self.setup(wine, "/S")[0], 0)
+        self.command_prompt_in(wine, folder)
+        self.uninstall_silently_from_its_file(wine)  # a box would hold it up past its deadline
+        self.assertEqual(listing(folder), [])
 
     def test_uninstall_removes_the_simulated_board_and_the_folder_and_keeps_a_makers_driver(self):
         """Silently, from its own file: the simulated board's ZB7730.dll goes and the folder with
@@ -602,13 +889,8 @@ class SetupProgramTest(unittest.TestCase):
                     self.addCleanup(shutil.rmtree, folder, True)
                     self.assertEqual(self.setup(wine, "/S")[0], 0)
                     shutil.copy2(driver, os.path.join(folder, "ZB7730.dll"))
-                    subprocess.run(["wine", self.install_folder(wine) + "\\Uninstall.exe", "/S"],
-                                   env=wine.env, check=True, capture_output=True, timeout=120)
-                    # Its uninstall entry goes last, once the folder has been dealt with.
-                    wait_for(lambda: not self.uninstall_entries(wine), timeout=DEADLINE,
-                             what="the uninstaller to finish")
-                    self.assertEqual(sorted(os.listdir(folder)) if os.path.isdir(folder)
-                                     else None, left)
+                    self.uninstall_silently_from_its_file(wine)
+                    self.assertEqual(listing(folder), left)
 
     def test_the_chinese_readme_is_utf8_with_a_bom_and_crlf_and_its_entry_opens_it_in_notepad(
             self):

@@ -100,12 +100,14 @@ class SigningTest(unittest.TestCase):
         setup = os.path.join(out, names["setup"])
         self.assertSignedByTheThrowawayCertificate(setup)
 
-        # What the setup program installs: the signed programs, and the uninstaller signed.
+        # What the setup program installs: the signed programs and simulated board (its
+        # component), and the uninstaller signed.
         wine = chinese_64bit_session()
-        installed = run(["wine", setup, "/S", "/D=C:\\signed"], env=wine.env, timeout=300)
+        installed = run(["wine", setup, "/S", "/SIMULATOR", "/D=C:\\signed"], env=wine.env,
+                        timeout=300)
         self.assertEqual(installed.returncode, 0, installed.stderr)
         folder = os.path.join(wine.drive_c, "signed")
-        for name in ("Uninstall.exe", "torva5820-test.exe", "torva5820-read.exe"):
+        for name in ("Uninstall.exe", "torva5820-test.exe", "torva5820-read.exe", "ZB7730.dll"):
             with self.subTest(installed=name):
                 self.assertSignedByTheThrowawayCertificate(os.path.join(folder, name))
         # The signed uninstaller still passes its own integrity check, and uninstalls: in place
