@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exitstatuses.h"
 #include "readeroptions.h"
 #include "readingsink.h"
 
@@ -10,11 +11,6 @@
 namespace reader
 {
 
-// Exit statuses besides 0 and 128 + a signal's number.
-constexpr int StatusNoBoard = 2;
-constexpr int StatusUsage = 64;        // EX_USAGE
-constexpr int StatusCannotCreate = 73; // EX_CANTCREAT: the --output file could not be opened
-constexpr int StatusOutputFailed = 74; // EX_IOERR: the readings could not be written
 // The signal number (SIGPIPE) a run ends with when its output was closed: status 128 + 13.
 constexpr int BrokenPipeSignal = 13;
 
