@@ -2,11 +2,13 @@
 every file of each package (a .deb with its control files, a zip, or a file as it is, such as the
 setup program's filled-in script), read as UTF-8 and as UTF-16 (Windows' version resources), where
 any other spelling of them is reported with the file it is in. Each package names the vendor at
-least once, and the product's two names appear in the packages given.
+least once, and the product's two names appear in the packages given. The names are given as
+CMake spells them (TORVA_PRODUCT_NAME, TORVA_PRODUCT_NAME_ZH, TORVA_VENDOR).
 
-    check_names.py PACKAGE...
-    check_names.py --debian BUILD_DIR   the Debian packages of a Linux build, made by CPack into
-                                        a temporary directory
+    check_names.py PRODUCT PRODUCT_ZH VENDOR PACKAGE...
+    check_names.py PRODUCT PRODUCT_ZH VENDOR --debian BUILD_DIR
+                        the Debian packages of a Linux build, made by CPack into a temporary
+                        directory
 """
 
 import json
@@ -17,16 +19,13 @@ import sys
 import tempfile
 import zipfile
 
-PRODUCT = "TORVA-5820 Test Panel"
-PRODUCT_ZH = "TORVA-5820 测试软件"
-VENDOR = "The TORVA-5820 test panel developers"
-# Whatever reads as one of the names, in any case, with or without the hyphen, the space or the
-# article: each match must be the one spelling.
-SPELLINGS = {
-    VENDOR: re.compile(r"(?i)(?:the\s+)?(?:torva[\s-]*5820\s+)?test[\s-]*panel\s+developers"),
-    PRODUCT: re.compile(r"(?i)torva[\s-]*5820[\s-]+test[\s-]*panel(?!\s+developers)"),
-    PRODUCT_ZH: re.compile(r"(?i)torva[\s-]*5820[\s-]*测试软件"),
-}
+# Whatever reads as one of the names (the product's, in Chinese, the vendor's), in any case, with
+# or without the hyphen, the space or the article: each match must be the one spelling.
+LOOKALIKES = (
+    re.compile(r"(?i)torva[\s-]*5820[\s-]+test[\s-]*panel(?!\s+developers)"),
+    re.compile(r"(?i)torva[\s-]*5820[\s-]*测试软件"),
+    re.compile(r"(?i)(?:the\s+)?(?:torva[\s-]*5820\s+)?test[\s-]*panel\s+developers"),
+)
 
 
 def unpacked(package, directory):
@@ -49,11 +48,17 @@ def texts(path):
         yield data[start:].decode("utf-16-le", "ignore")
 
 
-def main(packages):
+def main(names, packages):
+    product, product_zh, vendor = names
+    spellings = dict(zip(names, LOOKALIKES))
+    for name, pattern in spellings.items():
+        if not pattern.fullmatch(name):
+            sys.exit('check_names: "%s", as CMake spells it, no longer reads as the name that '
+                     'this check looks for: change the check\'s pattern with it' % name)
     failures = []
-    seen = {name: 0 for name in SPELLINGS}
+    seen = {name: 0 for name in spellings}
     for package in packages:
-        vendor_before = seen[VENDOR]
+        vendor_before = seen[vendor]
         with tempfile.TemporaryDirectory(prefix="torva-names-") as directory:
             for path in unpacked(package, directory):
                 if os.path.islink(path):
@@ -62,23 +67,23 @@ def main(packages):
                 if path != package:
                     shown += ": " + os.path.relpath(path, directory)
                 for text in texts(path):
-                    for name, pattern in SPELLINGS.items():
+                    for name, pattern in spellings.items():
                         for match in pattern.finditer(text):
                             if match.group(0) == name:
                                 seen[name] += 1
                             else:
                                 failures.append('%s spells "%s" as "%s"'
                                                 % (shown, name, match.group(0)))
-        if seen[VENDOR] == vendor_before:
-            failures.append('%s does not name the vendor, "%s"' % (package, VENDOR))
-    for name in (PRODUCT, PRODUCT_ZH):
+        if seen[vendor] == vendor_before:
+            failures.append('%s does not name the vendor, "%s"' % (package, vendor))
+    for name in (product, product_zh):
         if not seen[name]:
             failures.append('no package names the product "%s"' % name)
     for failure in sorted(set(failures)):
         print("FAIL: " + failure)
     if not failures:
         print("PASS: %s: one spelling each of %s" % (", ".join(map(os.path.basename, packages)),
-                                                  ", ".join('"%s"' % n for n in SPELLINGS)))
+                                                  ", ".join('"%s"' % n for n in spellings)))
     return 1 if failures else 0
 
 
@@ -93,7 +98,8 @@ def debian_packages(build, directory):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--debian"]:
+    names, rest = sys.argv[1:4], sys.argv[4:]
+    if rest[:1] == ["--debian"]:
         with tempfile.TemporaryDirectory(prefix="torva-debs-") as debs:
-            sys.exit(main(debian_packages(sys.argv[2], debs)))
-    sys.exit(main(sys.argv[1:]))
+            sys.exit(main(names, debian_packages(rest[1], debs)))
+    sys.exit(main(names, rest))
