@@ -13,6 +13,9 @@ What counts as a name, kept simple and strict:
   extension or holds a path separator is a path, and each word that begins with -- is the
   reader's option. A full path in double quotes, as a command prompt takes one with blanks
   ("C:\Program Files\...\torva5820-read.exe"), is the user's: only its file name is a name.
+- docs/architecture.md's table of the reader's files (the first cell of each row under "The
+  reader, file by file") and its row for scripts/ name every file of src/reader/ and of scripts/
+  once, and nothing else: a file without a row is an error, as a name without a file is.
 A path names what is in the source tree, in a build (the Linux build, with what it installs, or
 the Windows build, with its program folder and what its zips hold below their top folder); a bare
 file name, a file or folder of that name anywhere in them. VERSION stands for the project's
@@ -197,6 +200,34 @@ def reader_options(reader):
     return options
 
 
+def listed_in_full(source, page):
+    """What docs/architecture.md's table of the reader's files and its row for scripts/ leave out
+    of their folders, name twice or name beyond them."""
+    problems = []
+    heading = "\n## The reader, file by file\n"
+    if heading not in page:
+        return ["docs/architecture.md has no section \"%s\"" % heading.strip("\n# ")]
+    section = page[page.index(heading):]
+    section = section[:section.find("\n## ", 1)]
+    reader = [name for cell in re.findall(r"^\| (`[^|]*`) \|", section, re.M)
+              for name in re.findall(r"`([^`]+)`", cell)]
+    scripts = re.search(r"^\| `scripts/` \| (.*) \|$", page, re.M)
+    scripts = re.findall(r"`([^`]+)`", scripts.group(1)) if scripts else []
+    for folder, named, what in ((("src", "reader"), reader, "the table of the reader's files"),
+                                (("scripts",), scripts, "the row for scripts/")):
+        there = {name for name in os.listdir(os.path.join(source, *folder))
+                 if os.path.isfile(os.path.join(source, *folder, name))}
+        shown = "/".join(folder) + "/"
+        for name in sorted(there - set(named)):
+            problems.append("docs/architecture.md: %s leaves out %s%s" % (what, shown, name))
+        for name in sorted(set(named) - there):
+            problems.append("docs/architecture.md: %s names %s, which %s does not hold"
+                            % (what, name, shown))
+        for name in sorted({name for name in named if named.count(name) > 1}):
+            problems.append("docs/architecture.md: %s names %s twice" % (what, name))
+    return problems
+
+
 # What ctest takes for a test that could not run (its SKIP_RETURN_CODE), as Automake does.
 SKIPPED = 77
 
@@ -224,7 +255,8 @@ def main(source, build, windows_build, reader):
         pages += [os.path.join(source, "README.md")]
         pages += [os.path.join(source, "packaging", "windows", name)
                   for name in ("README.txt", "说明.txt", "SIMULATOR.txt", "模拟板卡说明.txt")]
-        problems, used = [], set()
+        with open(os.path.join(source, "docs", "architecture.md"), encoding="utf-8") as page:
+            problems, used = listed_in_full(source, page.read()), set()
         for page in pages:
             with open(page, encoding="utf-8") as text:
                 content = text.read()
@@ -260,10 +292,13 @@ def main(source, build, windows_build, reader):
     for unused in sorted((EXCEPTIONS.keys() | OPTION_EXCEPTIONS.keys()) - used):
         problems.append("the exception for %s is not needed: no page names it" % unused)
     if problems:
-        sys.exit("check_docs: 文档提到了不存在的文件、文件夹或选项；请改正文档或补上它们。\n"
-                 "check_docs: the pages name files, folders or options that do not exist; "
-                 "correct the pages or add what they name:\n  " + "\n  ".join(problems))
-    print("check_docs: every file, folder and option the pages name exists")
+        sys.exit("check_docs: 文档提到了不存在的文件、文件夹或选项，或者漏了文件；请改正文档或补上"
+                 "它们。\n"
+                 "check_docs: the pages name files, folders or options that do not exist, or "
+                 "leave files out; correct the pages or add what they name:\n  "
+                 + "\n  ".join(problems))
+    print("check_docs: every file, folder and option the pages name exists, and the architecture "
+          "page lists the reader's files and the scripts in full")
 
 
 if __name__ == "__main__":
