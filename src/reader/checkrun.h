@@ -12,11 +12,6 @@
 namespace reader
 {
 
-// A check's exit statuses besides 0, every check passed, and the reader's own.
-constexpr int StatusCheckFailed = 3; // a check failed: an answer, as a difference is for cmp(1)
-constexpr int StatusDataError = 65;  // EX_DATAERR: the limits file is malformed
-constexpr int StatusNoInput = 66;    // EX_NOINPUT: the limits file cannot be read
-
 // A limits file as read: its checks, and the SHA-256 of its bytes for the report.
 struct CheckInput {
     LimitsFile limits;
