@@ -4,7 +4,6 @@
 #include "checksink.h"
 #include "readingsink.h"
 #include "sampleconversion.h"
-#include "timecolumn.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -95,23 +94,20 @@ void pass_own_work(benchmark::State &state)
 }
 BENCHMARK(pass_own_work);
 
-// One pass of torva5820-read with a driver that costs nothing: the time, the gain, the 32
-// readouts and what its output takes of them, through the same sink as a run: every channel's
+// One pass of torva5820-read with a driver that costs nothing: the gain, the 32 raw codes and
+// what its output makes of them, through the same sink as a run: the time and every channel's
 // column of the CSV line, with --summary each channel's running figures, or with --check each
 // checked channel's tally.
 void reader_pass(benchmark::State &state, reader::ReadingSink &sink)
 {
     acquisition::ChannelSamples samples{};
-    reader::TimeColumn times(0, false);
     std::int16_t code = 0;
     for (auto _ : state) {
-        const std::string started = sink.writesTimes() ? times.next() : std::string();
+        sink.passBegins();
         const std::int16_t gainCode = sink.nextGain(0);
-        reader::PassReadouts readouts;
-        acquisition::RunAcquisitionPass(
-            [&](int) { return static_cast<std::int16_t>(code++ + gainCode); }, samples,
-            [&](int channel, const QString &text) { readouts[channel] = text; });
-        const std::string text = sink.pass(started, samples, readouts);
+        acquisition::ReadAcquisitionPass(
+            [&](int) { return static_cast<std::int16_t>(code++ + gainCode); }, samples);
+        const std::string text = sink.pass(samples);
         benchmark::DoNotOptimize(text.data());
     }
 }

@@ -53,7 +53,7 @@ struct Check {
         acquisition::ChannelSamples samples{};
         for (const auto &[channel, code] : codes)
             samples[size_t(channel)] = code;
-        sink.pass({}, samples, {});
+        sink.pass(samples);
     }
     QStringList moments{QStringLiteral("start"), QStringLiteral("end")};
     QList<int> gains;

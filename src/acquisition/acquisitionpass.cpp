@@ -14,4 +14,10 @@ void RunAcquisitionPass(const ChannelReader &read, ChannelSamples &samples,
     }
 }
 
+void ReadAcquisitionPass(const ChannelReader &read, ChannelSamples &samples)
+{
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        samples[channel] = read(channel);
+}
+
 } // namespace acquisition

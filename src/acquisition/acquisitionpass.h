@@ -25,4 +25,8 @@ using ReadoutWriter = std::function<void(int channel, const QString &text)>;
 void RunAcquisitionPass(const ChannelReader &read, ChannelSamples &samples,
                         const ReadoutWriter &show);
 
+// The same pass with nothing shown: channels 0 to 31 read in order into `samples`, for a caller
+// that formats only the channels it writes.
+void ReadAcquisitionPass(const ChannelReader &read, ChannelSamples &samples);
+
 } // namespace acquisition

@@ -29,7 +29,7 @@ DriverLibrary &driverLibrary()
         failureHandler(report);
     // Nothing is left to save: end at once rather than run exit-time destructors while the
     // toolkit is still up.
-    std::_Exit(EXIT_FAILURE);
+    std::_Exit(DriverFailureStatus);
 }
 
 template <typename Function> Function resolve(const char *name)

@@ -2,6 +2,7 @@
 
 #include "boarddriver.h"
 #include "checksink.h"
+#include "exitstatus.h"
 #include "inputfile.h"
 #include "report.h"
 #include "timecolumn.h"

@@ -1,6 +1,6 @@
 #include "checksink.h"
 
-#include "checkrun.h"
+#include "exitstatus.h"
 
 #include <algorithm>
 #include <utility>
@@ -41,8 +41,7 @@ std::int16_t CheckSink::nextGain(std::int16_t)
     return groups[group].gainCode;
 }
 
-std::string CheckSink::pass(const std::string &, const acquisition::ChannelSamples &samples,
-                            const PassReadouts &)
+std::string CheckSink::pass(const acquisition::ChannelSamples &samples)
 {
     const size_t group = size_t(taken / (discard + passes));
     const bool settling = taken % (discard + passes) < discard;
@@ -90,7 +89,7 @@ int CheckSink::status() const
     const bool failed = std::any_of(all.begin(), all.end(), [](const CheckOutcome &outcome) {
         return !outcome.figures || !outcome.figures->passed();
     });
-    return failed ? StatusCheckFailed : 0;
+    return failed ? StatusCheckFailed : StatusFinished;
 }
 
 } // namespace reader

@@ -27,9 +27,7 @@ public:
     long long totalPasses() const;
 
     std::string opening() override;
-    bool writesTimes() const override { return false; }
-    std::string pass(const std::string &time, const acquisition::ChannelSamples &samples,
-                     const PassReadouts &readouts) override;
+    std::string pass(const acquisition::ChannelSamples &samples) override;
     std::string closing() override;
     std::int16_t nextGain(std::int16_t asked) override;
     std::string lastWords(bool finished) override;

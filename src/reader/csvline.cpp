@@ -1,5 +1,7 @@
 #include "csvline.h"
 
+#include "sampleconversion.h"
+
 #include <cstdio>
 
 namespace reader
@@ -18,13 +20,13 @@ std::string csvHeader(const ChannelSet &channels)
     return header + '\n';
 }
 
-std::string csvLine(const std::string &time, const PassReadouts &readouts,
+std::string csvLine(const std::string &time, const acquisition::ChannelSamples &samples,
                     const ChannelSet &channels)
 {
     std::string line = time;
     for (int channel = 0; channel < acquisition::ChannelCount; ++channel)
         if (channels.test(size_t(channel)))
-            line += ',' + readouts[size_t(channel)].toStdString();
+            line += ',' + FormatReadout(samples[size_t(channel)]).toStdString();
     return line + '\n';
 }
 

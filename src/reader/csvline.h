@@ -4,21 +4,17 @@
 #include "acquisitionpass.h"
 #include "channelset.h"
 
-#include <QString>
-
-#include <array>
 #include <string>
 
 namespace reader
 {
 
-using PassReadouts = std::array<QString, acquisition::ChannelCount>;
-
 // "time,ch00,ch01,...,ch31", or the names of `channels` alone, in channel order.
 std::string csvHeader(const ChannelSet &channels);
 
-// The pass's time, as TimeColumn gives it, then the readouts of `channels` in channel order.
-std::string csvLine(const std::string &time, const PassReadouts &readouts,
+// The pass's time, as TimeColumn gives it, then the readouts of `channels`' samples in channel
+// order, as the panel's boxes show them; the other channels are not formatted.
+std::string csvLine(const std::string &time, const acquisition::ChannelSamples &samples,
                     const ChannelSet &channels);
 
 } // namespace reader

@@ -4,8 +4,10 @@
 
 #include "arguments.h"
 #include "checkrun.h"
+#include "exitstatus.h"
 #include "readeroptions.h"
 #include "readerrun.h"
+#include "readingsoutput.h"
 #include "report.h"
 #include "systemlanguage.h"
 #include "textoutput.h"
@@ -47,13 +49,10 @@ int main(int argc, char *argv[])
             return refused;
     }
     // The output file is opened before the board, so that a path that cannot be written to never
-    // opens it.
-    const auto output = reader::openReadingsOutput(*options);
+    // opens it; it is closed once the run is over.
+    const auto output = reader::ReadingsOutput::open(*options);
     if (!output)
         return reader::StatusCannotCreate;
-    const int status = check ? reader::runCheck(*options, *output, *check, TORVA_VERSION)
-                             : reader::runReader(*options, *output);
-    if (output->stream != stdout)
-        std::fclose(output->stream);
-    return status;
+    return check ? reader::runCheck(*options, *output, *check, TORVA_VERSION)
+                 : reader::runReader(*options, *output);
 }

@@ -3,19 +3,14 @@
 #include "acquisitionpass.h"
 #include "boarddriver.h"
 #include "boardhandle.h"
+#include "exitstatus.h"
 #include "passloop.h"
-#include "readingsink.h"
 #include "report.h"
 #include "statusline.h"
 #include "stoprequests.h"
 #include "textoutput.h"
-#include "timecolumn.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,101 +34,7 @@ long long millisecondsUp(PassDuration duration)
     return std::chrono::ceil<std::chrono::milliseconds>(duration).count();
 }
 
-std::string gridPoints(long long count)
-{
-    return std::to_string(count) + (count == 1 ? " grid point" : " grid points");
-}
-
-// What to do about passes that take `took` ms: "请把 --interval 设得大于 35 ms" and its English.
-std::string longerInterval(const std::string &took, bool chinese)
-{
-    if (chinese)
-        return "要每个时间点都读，请把 --interval 设得大于 " + took + " ms。";
-    return "To read at every grid point, give an --interval above " + took + " ms.";
-}
-
-// The first time passes fall behind the grid: how many points are skipped so far.
-void reportFirstOverrun(long long skipped, long long passMs, long long intervalMs)
-{
-    const std::string took = std::to_string(passMs), interval = std::to_string(intervalMs);
-    report("一次读取用了 " + took + " ms，比 --interval 的 " + interval + " ms 长，到目前已跳过 " +
-           std::to_string(skipped) + " 个时间点。" + longerInterval(took, true) + "\na pass took " +
-           took + " ms, longer than the " + interval + " ms --interval: " + gridPoints(skipped) +
-           " skipped so far. " + longerInterval(took, false));
-}
-
-// At the end of a run that fell behind: the points skipped in all, and the longest pass.
-void reportOverrunTotal(long long skipped, long long longestMs, long long intervalMs)
-{
-    const std::string took = std::to_string(longestMs), interval = std::to_string(intervalMs);
-    report("共跳过 " + std::to_string(skipped) + " 个时间点：最长的一次读取用了 " + took +
-           " ms，比 --interval 的 " + interval + " ms 长。" + longerInterval(took, true) + "\n" +
-           gridPoints(skipped) + " skipped in all: the longest pass took " + took +
-           " ms, longer than the " + interval + " ms --interval. " + longerInterval(took, false));
-}
-
-// What to do without a board, below "没发现板卡!" as the panel says it.
-void reportNoBoard()
-{
-    board::writeText(stderr, "没发现板卡!\n");
-    report(
-        "解决办法：检查板卡是否插好、板卡厂家提供的驱动程序是否已经安装，以及是否有另一个程序正在"
-        "使用板卡。\nboard not found\nWhat to do: check that the board is seated and the board "
-        "maker's driver is installed, and that no other program is using the board.");
-}
-
-// On the simulated board, one line before the readings, so that they never pass for a board's.
-void reportSimulatedBoard()
-{
-    report("注意：读数来自模拟板卡，不是真正的板卡。 / note: the readings come from the simulated "
-           "board, not from a real board.");
-}
-
-// The run stopped because `output` could not be written, for the system's `reason`.
-void reportWriteFailure(const ReadingsOutput &output, const std::string &reason)
-{
-    report("读数无法写入" + output.chineseName +
-           "，读取已停止。解决办法：腾出磁盘空间，或者把读数写到别的地方。原因：" + reason +
-           "\nthe readings could not be written to " + output.englishName +
-           ", so the run stopped. What to do: free some disk space, or write the readings "
-           "somewhere else. Reason: " +
-           reason);
-}
-
-// `path` in full, in the system's own form.
-std::string fullPath(const std::string &path)
-{
-    const QFileInfo file(QString::fromStdString(path));
-    return QDir::toNativeSeparators(file.absoluteFilePath()).toStdString();
-}
-
 } // namespace
-
-ReadingsOutput standardOutput()
-{
-    return {stdout, "标准输出", "standard output", "标准输出", "standard output"};
-}
-
-std::optional<ReadingsOutput> openReadingsOutput(const ReaderOptions &options)
-{
-    if (!options.output)
-        return standardOutput();
-    const std::string &path = *options.output;
-    std::string reason;
-    if (std::FILE *file = board::createOutputFile(path, reason)) {
-        const std::string full = fullPath(path);
-        return ReadingsOutput{file, "文件“" + path + "”", "the file \"" + path + "\"",
-                              "文件“" + full + "”", "the file \"" + full + "\""};
-    }
-    report("无法创建输出文件“" + path +
-           "”，所以没有打开板卡。解决办法：检查文件所在的文件夹是否存在、是否可以写入，或者用 "
-           "--output 给出别的文件。原因：" +
-           reason + "\ncannot create the output file \"" + path +
-           "\", so the board was not opened. What to do: check that its folder exists and can be "
-           "written to, or give --output another file. Reason: " +
-           reason);
-    return std::nullopt;
-}
 
 int runReader(const ReaderOptions &options, const ReadingsOutput &output)
 {
@@ -166,15 +67,13 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
     PassLoopResult run;
     if (writeWhole(sink->opening())) {
         acquisition::ChannelSamples samples{};
-        TimeColumn times(options.intervalMs, options.utc);
         const auto pass = [&] {
-            const std::string started = sink->writesTimes() ? times.next() : std::string();
-            PassReadouts readouts;
+            sink->passBegins();
             const std::int16_t gainCode = sink->nextGain(options.gainCode);
-            acquisition::RunAcquisitionPass(
+            acquisition::ReadAcquisitionPass(
                 [&](int channel) { return board::ZB7730_AD(BoardHandle, channel, gainCode); },
-                samples, [&](int channel, const QString &text) { readouts[channel] = text; });
-            return writeWhole(sink->pass(started, samples, readouts));
+                samples);
+            return writeWhole(sink->pass(samples));
         };
         const PassLimit limit{options.passes, std::chrono::nanoseconds(options.durationNs)};
         // For a person at a terminal, while the lines go to a file or a pipe.
@@ -205,7 +104,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
     // A failed write is never a clean finish, however many passes were asked for.
     const bool failed = written.end == board::LinesWritten::Failed;
     if (failed)
-        reportWriteFailure(output, written.reason);
+        reportWriteFailure(output.chineseName, output.englishName, written.reason);
     // Last, in the status line's place, how many passes went where; an output that failed or was
     // closed has ended the run otherwise.
     if (status && written.end == board::LinesWritten::Whole)
@@ -222,7 +121,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
     // early ends with the signal.
     if (!endedBy || (options.passes == 0 && options.durationNs == 0))
         return sink->status();
-    return 128 + endedBy;
+    return StatusSignalBase + endedBy;
 }
 
 } // namespace reader

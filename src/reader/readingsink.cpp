@@ -1,6 +1,8 @@
 #include "readingsink.h"
 
+#include "csvline.h"
 #include "summary.h"
+#include "timecolumn.h"
 
 namespace reader
 {
@@ -8,26 +10,32 @@ namespace reader
 namespace
 {
 
+// A CSV line a pass, its time taken as the pass begins.
 class LineSink final : public ReadingSink
 {
 public:
-    explicit LineSink(const ReaderOptions &options) : options(options) {}
+    explicit LineSink(const ReaderOptions &options)
+        : options(options), times(options.intervalMs, options.utc)
+    {
+    }
     std::string opening() override
     {
         return options.header ? csvHeader(options.channels) : std::string();
     }
-    bool writesTimes() const override { return true; }
-    std::string pass(const std::string &time, const acquisition::ChannelSamples &,
-                     const PassReadouts &readouts) override
+    void passBegins() override { started = times.next(); }
+    std::string pass(const acquisition::ChannelSamples &samples) override
     {
-        return csvLine(time, readouts, options.channels);
+        return csvLine(started, samples, options.channels);
     }
     std::string closing() override { return {}; }
 
 private:
     const ReaderOptions &options;
+    TimeColumn times;
+    std::string started; // the time of the pass under way
 };
 
+// No time and no text a pass: each channel's figures, written once as a table at the end.
 class SummarySink final : public ReadingSink
 {
 public:
@@ -36,9 +44,7 @@ public:
     {
     }
     std::string opening() override { return {}; }
-    bool writesTimes() const override { return false; }
-    std::string pass(const std::string &, const acquisition::ChannelSamples &samples,
-                     const PassReadouts &) override
+    std::string pass(const acquisition::ChannelSamples &samples) override
     {
         summary.add(samples);
         return {};

@@ -2,7 +2,7 @@
 // What a run's passes become on its output: a CSV line each, --summary's table at the end, or
 // --check's report (checksink.h).
 
-#include "csvline.h"
+#include "acquisitionpass.h"
 #include "readeroptions.h"
 
 #include <cstdint>
@@ -13,17 +13,15 @@ namespace reader
 {
 
 // The text to write before the first pass, after each pass and at the end of the run; empty
-// text writes nothing.
+// text writes nothing. Each pass is given as its raw samples: a sink formats only what it writes.
 class ReadingSink
 {
 public:
     virtual ~ReadingSink() = default;
     virtual std::string opening() = 0;
-    // Whether pass() reads its time: a summary takes none, so that no pass spends the clock's
-    // reading and its text on it.
-    virtual bool writesTimes() const = 0;
-    virtual std::string pass(const std::string &time, const acquisition::ChannelSamples &samples,
-                             const PassReadouts &readouts) = 0;
+    // As a pass begins, before its channels are read: where a sink that writes times takes it.
+    virtual void passBegins() {}
+    virtual std::string pass(const acquisition::ChannelSamples &samples) = 0;
     virtual std::string closing() = 0;
     // The gain code of the next pass: `asked`, --gain's, unless the sink plans the gains itself.
     virtual std::int16_t nextGain(std::int16_t asked) { return asked; }

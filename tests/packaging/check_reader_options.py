@@ -1,6 +1,6 @@
 """Every place that shows the reader's options and exit statuses to a user, against the two
 sources: the option table, as --help prints it, and the list of statuses in
-src/reader/exitstatuses.h.
+src/reader/exitstatus.h.
 
 - Options: the manual page's SYNOPSIS and OPTIONS, the Windows README.txt and the option list of
   说明.txt give every option of --help, with the same short form (and, but in 说明.txt, whose
@@ -23,9 +23,9 @@ HELP_LINE = re.compile(r"^  (?:-(\w), |    )(--[\w-]+)(?: ([A-Z]+))?  ", re.M)
 # An option's heading in the manual page: "*-g*, *--gain* _G_" or "*--utc*".
 MAN_HEADING = re.compile(r"^(?:\*-(\w)\*, )?\*(--[\w-]*)\*(?: _([A-Z]+)_)?$", re.M)
 LONG_NAME = re.compile(r"(?<![\w-])--[a-z][\w-]*")
-# "constexpr int StatusUsage = 64; // EX_USAGE", a status that --check alone gives with a comment
-# that begins "--check".
-STATUS = re.compile(r"^constexpr int Status\w+ = (\d+);(?:\s*//\s*(--check)?)?", re.M)
+# "    StatusUsage = 64, // EX_USAGE: ...", a status that --check alone gives with a comment that
+# says "with --check" first, after the sysexits name if it has one.
+STATUS = re.compile(r"^\s*Status\w+ = (\d+),\s*//\s*(?:EX_\w+: )?(with --check)?", re.M)
 # A section of 说明.txt: its numeral and its text, to the next section's heading.
 NOTES_SECTION = re.compile(r"^([一二三四五六七八九十]+)、.*\n-+\n", re.M)
 NOTES_ROW = re.compile(r"^    (\d+(?:、\d+)*) +(\S.*)$")
@@ -188,10 +188,12 @@ def main(reader, source):
     options = {long: (short, value) for short, long, value in HELP_LINE.findall(usage)}
     if len(options) < 5:
         sys.exit("check_reader_options: too few options found in --help:\n" + usage)
+    # 0 and 128 + N, which the list holds too, are checked on their own below.
     statuses = {int(number): bool(check) for number, check in
-                STATUS.findall(read(source, "src", "reader", "exitstatuses.h"))}
+                STATUS.findall(read(source, "src", "reader", "exitstatus.h"))
+                if 0 < int(number) < SIGNALLED}
     if len(statuses) < 5:
-        sys.exit("check_reader_options: too few statuses found in src/reader/exitstatuses.h")
+        sys.exit("check_reader_options: too few statuses found in src/reader/exitstatus.h")
     man = read(source, "packaging", "torva5820-read.1.scd")
     windows = read(source, "packaging", "windows", "README.txt")
     notes = read(source, "packaging", "windows", "说明.txt")
@@ -202,7 +204,7 @@ def main(reader, source):
     problems += statuses_problems(statuses, usage, man, notes, pointers)
     if problems:
         sys.exit("check_reader_options: the pages differ from --help and "
-                 "src/reader/exitstatuses.h:\n  " + "\n  ".join(problems))
+                 "src/reader/exitstatus.h:\n  " + "\n  ".join(problems))
     print("check_reader_options: %d options and %d statuses, in every page that shows them"
           % (len(options), len(statuses) + 1))
 

@@ -13,13 +13,12 @@ from tests.support.wine import WineSession
 PROGRAM_ZIP = built("program_zip")
 GEOMETRY_TOOL = built("geometry_tool")
 DOUBLE = built("double")
-SIMULATOR = built("simulator")  # the simulated board's ZB7730.dll
 DOUBLE_WITHOUT_CLOSE = built("without_close")
 DOUBLE_WITHOUT_AD = built("without_ad")
 DOUBLE_64BIT = built("double_64bit")
 DOUBLE_MISSING_DEPENDENCY = built("missing_dependency")
 DEPENDENCY = built("dependency")  # the library that DOUBLE_MISSING_DEPENDENCY needs, left out
-SIMULATED_BOARD = built("simulated_board")
+SIMULATED_BOARD = built("simulated_board")  # the simulated board's ZB7730.dll
 DOUBLE_MISSING_IMPORTS = built("missing_imports")
 # A driver that needs VENDOR, a DLL that itself needs one that exists nowhere.
 DOUBLE_THROUGH_VENDOR = built("through_vendor")

@@ -2,6 +2,8 @@
 
 import subprocess
 
+from tests.support.waiting import wait_for
+
 
 def window_geometry(env, window):
     """(x, y, width, height) of X window `window` on the display of `env`."""
@@ -38,6 +40,23 @@ def first_shown_window(env, name=None, pid=None):
     viewable and managed; None while there is none."""
     return next((window for window in visible_windows(env, name, pid) if shown(env, window)),
                 None)
+
+
+def press_return_until_ended(env, process, window, patience, timeout, what):
+    """Presses Return in the window that `window()` finds (an X window, None while there is
+    none), then gives `process` `patience` seconds to end; again, until it has ended. A key that
+    came before a button could take it, or that a busy Wine lost, is followed by another."""
+    def ended():
+        found = window()
+        if found:
+            subprocess.run(["xdotool", "windowfocus", "--sync", found, "key", "Return"], env=env,
+                           capture_output=True)
+        try:
+            process.wait(patience)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+    wait_for(ended, timeout=timeout, interval=0, what=what)
 
 
 def window_title(env, window):

@@ -13,7 +13,6 @@ from tests.support import driverlog, xwindows
 from tests.support.reports import READER_NO_BOARD, load_report
 from tests.support.readertexts import WINDOWS_HELP, closing_line, usage_error
 from tests.support.runner import ProgramRun
-from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, windows_path
 from tests.support.winesuite import (CONSOLE_RUN, DOUBLE, chinese_64bit_session, geometry,
                                      program_folder, session, tearDownModule)  # noqa: F401
@@ -67,18 +66,9 @@ class CommandPromptTest(unittest.TestCase):
         """Presses Return in the panel's message box, through the X server, until the program
         has ended."""
         title = geometry().application_title
-
-        def answered():
-            box = xwindows.first_shown_window(wine.env, name=title)
-            if box:
-                subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Return"],
-                               env=wine.env, capture_output=True)
-            try:
-                process.wait(2)
-                return True
-            except subprocess.TimeoutExpired:
-                return False
-        wait_for(answered, timeout=DEADLINE, interval=0, what="the message box answered")
+        xwindows.press_return_until_ended(
+            wine.env, process, lambda: xwindows.first_shown_window(wine.env, name=title), 2,
+            DEADLINE, "the message box answered")
 
     def reader_cases(self):
         """Each case: the arguments, the double's script, the status and the messages."""

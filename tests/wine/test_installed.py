@@ -175,18 +175,12 @@ class InstalledProgramTest(unittest.TestCase):
         process = subprocess.Popen(["wine", SETUP], env=wine_session.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: process.poll() is None and process.kill())
+        env = wine_session.env
 
-        def done():
-            windows = xwindows.visible_windows(wine_session.env, name="TORVA-5820")
-            if windows:
-                subprocess.run(["xdotool", "windowfocus", "--sync", windows[0], "key", "Return"],
-                               env=wine_session.env, capture_output=True)
-            try:
-                process.wait(1.5)
-                return True
-            except subprocess.TimeoutExpired:
-                return False
-        wait_for(done, timeout=4 * DEADLINE, interval=0, what="the setup program to end")
+        def setup_window():
+            return next(iter(xwindows.visible_windows(env, name="TORVA-5820")), None)
+        xwindows.press_return_until_ended(env, process, setup_window, 1.5, 4 * DEADLINE,
+                                          "the setup program to end")
         return process.returncode
 
     def uninstall(self, wine_session, command, by_hand):

@@ -23,7 +23,7 @@ from tests.support.reports import READER_SIMULATED_BOARD
 from tests.support.runner import windows_path
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE, message_boxes
-from tests.support.winesuite import (DOUBLE, SETUP, SIMULATOR, VERSION, WINDOW_TEXTS,
+from tests.support.winesuite import (DOUBLE, SETUP, SIMULATED_BOARD, VERSION, WINDOW_TEXTS,
                                      chinese_64bit_session, chinese_session, geometry, session,
                                      tearDownModule)  # noqa: F401
 
@@ -883,7 +883,7 @@ class SetupProgramTest(unittest.TestCase):
         """Silently, from its own file: the simulated board's ZB7730.dll goes and the folder with
         it; a maker's (the scripted double) stays, alone in the folder."""
         for wine in (session(), chinese_64bit_session()):
-            for driver, left in ((SIMULATOR, None), (DOUBLE, ["ZB7730.dll"])):
+            for driver, left in ((SIMULATED_BOARD, None), (DOUBLE, ["ZB7730.dll"])):
                 with self.subTest(language=wine.language, driver=os.path.basename(driver)):
                     folder = self.folders(wine)[0]
                     self.addCleanup(shutil.rmtree, folder, True)

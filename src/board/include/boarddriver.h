@@ -30,7 +30,8 @@ void resolveAllEntryPoints();
 bool driverIsSimulated();
 
 // A missing library or entry point is written to standard error, then handed to this handler to
-// show the user; the program ends with a non-zero status once it returns.
+// show the user; the program ends with DriverFailureStatus once it returns.
+constexpr int DriverFailureStatus = 1;
 using DriverFailureHandler = void (*)(const std::string &report);
 void setDriverFailureHandler(DriverFailureHandler handler);
 
