@@ -41,7 +41,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output)
     return runReader(options, output, *readingSink(options));
 }
 
-int runReader(const ReaderOptions &options, const ReadingsOutput &output, ReadingSink &through)
+int runReader(const ReaderOptions &options, const ReadingsOutput &output, ReadingSink &sink)
 {
     // Unlike the panel, the reader finds all three entry points first: a driver it could open
     // but not read or close is reported before the board is opened.
@@ -61,19 +61,18 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
             written = board::writeLines(output.stream, lines);
         return written.end == board::LinesWritten::Whole;
     };
-    ReadingSink *const sink = &through;
     std::optional<StatusLine> status;
     int endedBy = 0; // the signal that ended the run early, SIGPIPE for a closed output
     PassLoopResult run;
-    if (writeWhole(sink->opening())) {
+    if (writeWhole(sink.opening())) {
         acquisition::ChannelSamples samples{};
         const auto pass = [&] {
-            sink->passBegins();
-            const std::int16_t gainCode = sink->nextGain(options.gainCode);
+            sink.passBegins();
+            const std::int16_t gainCode = sink.nextGain(options.gainCode);
             acquisition::ReadAcquisitionPass(
                 [&](int channel) { return board::ZB7730_AD(BoardHandle, channel, gainCode); },
                 samples);
-            return writeWhole(sink->pass(samples));
+            return writeWhole(sink.pass(samples));
         };
         const PassLimit limit{options.passes, std::chrono::nanoseconds(options.durationNs)};
         // For a person at a terminal, while the lines go to a file or a pipe.
@@ -94,7 +93,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
             endedBy = stopRequest();
         // However the passes ended, a stop request included, unless the output already failed.
         if (!run.outputFailed)
-            writeWhole(sink->closing());
+            writeWhole(sink.closing());
     }
     if (written.end == board::LinesWritten::Closed)
         endedBy = BrokenPipeSignal;
@@ -112,7 +111,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
                        output.chineseFullName, output.englishFullName);
     // Last of all, a check's verdict.
     if (!failed)
-        if (const std::string words = sink->lastWords(!endedBy); !words.empty())
+        if (const std::string words = sink.lastWords(!endedBy); !words.empty())
             report(words);
     stopHandled();
     if (failed)
@@ -120,7 +119,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
     // A run with no end, of --passes 0 and no --duration, ends only this way; any other run ended
     // early ends with the signal.
     if (!endedBy || (options.passes == 0 && options.durationNs == 0))
-        return sink->status();
+        return sink.status();
     return StatusSignalBase + endedBy;
 }
 

@@ -179,10 +179,14 @@ class DesktopTest(unittest.TestCase):
                 # What the session starts inherits this, and nothing else has it.
                 value = "%d-%s" % (os.getpid(), kind.replace(" ", "-"))
                 mark = "TORVA_KILLED_SESSION=" + value
+                # A killed test cannot remove its session's folders (a Wine prefix, a runtime
+                # directory): they go into a temporary directory of this test's, removed after.
+                scratch = tempfile.mkdtemp(prefix="torva-killed-")
+                self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
                 test = subprocess.Popen(
                     [sys.executable, "-c",
                      "import sys; %s; print(flush=True); sys.stdin.read()" % start],
-                    env=dict(os.environ, TORVA_KILLED_SESSION=value),
+                    env=dict(os.environ, TORVA_KILLED_SESSION=value, TMPDIR=scratch),
                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
                 self.addCleanup(test.stdin.close)
                 self.assertEqual(test.stdout.readline(), "\n", "the session did not start")
