@@ -99,6 +99,16 @@ bool isTerminal(std::FILE *stream)
     return isConsole(GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE));
 }
 
+int terminalColumns(std::FILE *stream)
+{
+    // The buffer's width, not the window's: a line wider than the buffer wraps.
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    if (!GetConsoleScreenBufferInfo(
+            GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), &info))
+        return 0;
+    return info.dwSize.X;
+}
+
 std::FILE *createOutputFile(const std::string &path, std::string &reason)
 {
     // The wide API, so that a name in any script is found as it was given.

@@ -1,6 +1,7 @@
 #include "statusline.h"
 
 #include "systemlanguage.h"
+#include "textcolumns.h"
 #include "textoutput.h"
 
 #include <cstdio>
@@ -19,19 +20,6 @@ std::string clockText(PassDuration duration)
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);
     return text;
-}
-
-// Columns on a terminal: two for a character of the CJK ranges, one for any other.
-size_t columns(const std::string &utf8)
-{
-    size_t count = 0;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if ((byte & 0xC0) == 0x80)
-            continue;
-        count += byte >= 0xE3 && byte <= 0xEF ? 2 : 1; // U+3000 to U+FFFF: CJK and full width
-    }
-    return count;
 }
 
 } // namespace
@@ -109,7 +97,7 @@ void StatusLine::finish(const RunEnd &end, const std::string &chinesePlace,
 
 void StatusLine::write(const std::string &text)
 {
-    const size_t now = columns(text);
+    const size_t now = textColumns(text);
     board::writeText(stderr, '\r' + text + eraseToEndOfLine(width > now ? width - now : 0) +
                                  (text.empty() ? "\r" : ""));
     width = now;

@@ -29,6 +29,10 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines);
 // Whether `stream` (stdout or stderr) is a terminal, or on Windows a console, that a person reads.
 bool isTerminal(std::FILE *stream);
 
+// The columns of the terminal (the console's screen buffer on Windows) that `stream` (stdout or
+// stderr) shows on; 0 when it is not one, or it does not say.
+int terminalColumns(std::FILE *stream);
+
 // Opens the file at `path` (UTF-8) for writing, created or emptied as a shell's ">" does, for
 // writeLines; null with `reason`, in the system's own words, when it cannot be.
 std::FILE *createOutputFile(const std::string &path, std::string &reason);
