@@ -5,6 +5,7 @@ settings that cannot sign stop the build before it builds anything, saying what 
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -50,6 +51,8 @@ class SigningTest(unittest.TestCase):
         cls.directory = tempfile.mkdtemp(prefix="torva-signing-")
         cls.cert = os.path.join(cls.directory, "signer.p12")
         cls.cert_pem = os.path.join(cls.directory, "signer.pem")
+        # The same key and certificate as older Windows exports them: RC2-40 and 3DES.
+        cls.legacy_cert = os.path.join(cls.directory, "signer-legacy.p12")
         cls.password_file = os.path.join(cls.directory, "password.txt")
         with open(cls.password_file, "w", encoding="utf-8") as password:
             password.write(PASSWORD + "\n")
@@ -58,7 +61,9 @@ class SigningTest(unittest.TestCase):
                 ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
                  "-subj", "/CN=" + SIGNER, "-keyout", key, "-out", cls.cert_pem],
                 ["openssl", "pkcs12", "-export", "-inkey", key, "-in", cls.cert_pem,
-                 "-out", cls.cert, "-passout", "file:" + cls.password_file]):
+                 "-out", cls.cert, "-passout", "file:" + cls.password_file],
+                ["openssl", "pkcs12", "-export", "-legacy", "-inkey", key, "-in", cls.cert_pem,
+                 "-out", cls.legacy_cert, "-passout", "file:" + cls.password_file]):
             made = run(command)
             if made.returncode != 0:
                 raise RuntimeError(" ".join(command) + " failed:\n" + made.stderr)
@@ -72,8 +77,8 @@ class SigningTest(unittest.TestCase):
         env.update(settings, TORVA_SET_UP="windows")
         return env
 
-    def signed(self):
-        return self.environment(TORVA_SIGNING_CERT=self.cert,
+    def signed(self, cert=None):
+        return self.environment(TORVA_SIGNING_CERT=cert or self.cert,
                                 TORVA_SIGNING_PASSWORD_FILE=self.password_file)
 
     def assertSignedByTheThrowawayCertificate(self, path):
@@ -81,6 +86,10 @@ class SigningTest(unittest.TestCase):
         self.assertEqual(verified.returncode, 0, path + "\n" + verified.stdout + verified.stderr)
         self.assertIn("Subject: /CN=" + SIGNER, verified.stdout, path)
         self.assertIn("Signature verification: ok", verified.stdout, path)
+        # What the signature carries, as read from the file: the file's digest and the signer's,
+        # both SHA-256, which Windows asks of a signature made since 2016.
+        digests = re.findall(r"^Message digest algorithm\s*: (\S+)$", verified.stdout, re.M)
+        self.assertEqual(digests, ["SHA256", "SHA256"], path)
 
     def test_signs_the_programs_the_simulated_board_the_uninstaller_and_the_setup_program(self):
         out = os.path.join(self.directory, "packages")
@@ -88,6 +97,9 @@ class SigningTest(unittest.TestCase):
                      env=self.signed(), timeout=PACKING_DEADLINE)
         self.assertEqual(packed.returncode, 0, packed.stderr)
         names = packages(BUILD_DIR)
+        # The packages and nothing else: no CPack staging left among them.
+        self.assertEqual(sorted(os.listdir(out)),
+                         sorted(names[key] for key in ("program_zip", "simulator_zip", "setup")))
         unpacked = os.path.join(self.directory, "unpacked")
         for zip_name, inside in (("program_zip", ["torva5820-test.exe", "torva5820-read.exe"]),
                                  ("simulator_zip", ["ZB7730.dll"])):
@@ -123,6 +135,10 @@ class SigningTest(unittest.TestCase):
         with open(wrong_password, "w", encoding="utf-8") as password:
             password.write("not " + PASSWORD + "\n")
         cert, password_file = self.cert, self.password_file
+        # OpenSSL whose legacy provider cannot be loaded, as where OPENSSL_MODULES names a folder
+        # without it.
+        no_legacy_provider = tempfile.mkdtemp(dir=self.directory)
+        legacy = self.legacy_cert
         cases = {
             "certificate without password": (dict(TORVA_SIGNING_CERT=cert), [
                 "设置了 TORVA_SIGNING_CERT，却没有设置 TORVA_SIGNING_PASSWORD_FILE。"
@@ -150,6 +166,18 @@ class SigningTest(unittest.TestCase):
                 "请检查密码文件和证书。" % cert,
                 "The password in TORVA_SIGNING_PASSWORD_FILE does not open the certificate %s (or "
                 "it is not a PKCS#12 file). Check the password file and the certificate." % cert]),
+            "an older certificate, OpenSSL without its legacy provider": (
+                dict(TORVA_SIGNING_CERT=legacy, TORVA_SIGNING_PASSWORD_FILE=password_file,
+                     OPENSSL_MODULES=no_legacy_provider), [
+                    "证书 %s 用旧的加密算法（RC2 或 3DES，旧版 Windows 导出的证书就是这样）保护，而本机的 "
+                    "OpenSSL 加载不了读取它所需的 legacy 提供程序。请让 OpenSSL 能加载它（Debian 的 libssl3 "
+                    "软件包带有它；如果设置了 OPENSSL_MODULES，它要指向存放 legacy.so 的文件夹），或者把证书"
+                    "重新导出为用 AES 加密的 PKCS#12 文件。" % legacy,
+                    "The certificate %s is encrypted the old way (RC2 or 3DES, as older Windows "
+                    "exports it), and this machine's OpenSSL cannot load the legacy provider that "
+                    "reads it. Let OpenSSL load it (Debian's libssl3 package holds it; where "
+                    "OPENSSL_MODULES is set, it must name the folder that holds legacy.so), or "
+                    "export the certificate again as a PKCS#12 file encrypted with AES." % legacy]),
         }
         for case, (settings, lines) in cases.items():
             with self.subTest(case):
@@ -162,6 +190,19 @@ class SigningTest(unittest.TestCase):
                 self.assertEqual(stopped.stderr, "".join("sign-windows: %s\n" % line
                                                          for line in lines))
                 self.assertFalse(os.path.exists(out), "the build started")
+
+    def test_a_certificate_exported_the_old_way_signs_as_a_new_one(self):
+        program = os.path.join(self.directory, "legacy", "torva5820-read.exe")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy(os.path.join(BUILD_DIR, "bin", "torva5820-read.exe"), program)
+        checked = run([os.path.join(ROOT, "scripts", "sign-windows"), "--check"],
+                      env=self.signed(self.legacy_cert))
+        self.assertEqual((checked.returncode, checked.stdout, checked.stderr), (0, (
+            "sign-windows: 用 %s 签名 / signing with %s\n" % ((self.legacy_cert,) * 2)), ""))
+        signing = run([os.path.join(ROOT, "scripts", "sign-windows"), program],
+                      env=self.signed(self.legacy_cert))
+        self.assertEqual((signing.returncode, signing.stderr), (0, ""))
+        self.assertSignedByTheThrowawayCertificate(program)
 
     def test_an_unreachable_time_stamping_server_fails_the_signing(self):
         program = os.path.join(self.directory, "torva5820-read.exe")
