@@ -3,6 +3,7 @@
 import os
 import shutil
 import signal
+import subprocess
 import tempfile
 import time
 import unittest
@@ -10,10 +11,12 @@ import unittest
 from tests.support.panel import BOX_CAPTIONS, start_panel
 from tests.support.programs import built
 from tests.support.reports import APPLICATION_TITLE, entry_point_report, load_report
+from tests.support.runner import ProgramRun
 from tests.support.session import setUpModule, shared_session, tearDownModule  # noqa: F401
 from tests.support.waiting import wait_for
 
 EXECUTABLE = built("executable")
+READER = built("reader")
 DOUBLE = built("double")
 WITHOUT_CLOSE = built("without_close")
 WITHOUT_AD = built("without_ad")
@@ -235,6 +238,62 @@ class FaultTest(unittest.TestCase):
         for _, _, gains in done:
             self.assertEqual(len(set(gains)), 1, gains)
         self.assertGreater(len({gains[0] for _, _, gains in done}), 1, "the gain never changed")
+
+    def foreign_library(self, kind):
+        """A real library that is not a driver this machine can load, built here and named
+        libZB7730.so: a 32-bit ELF shared library, linked by binutils alone (no 32-bit C library
+        needed), or a 32-bit Windows DLL from MinGW-w64. Skipped, naming what is missing, where a
+        tool is."""
+        directory = tempfile.mkdtemp(prefix="torva-foreign-")
+        self.addCleanup(shutil.rmtree, directory)
+        library = os.path.join(directory, "libZB7730.so")
+        if kind == "elf32":
+            source = os.path.join(directory, "driver.s")
+            with open(source, "w", encoding="ascii") as text:
+                text.write(".globl ZB7730_Open\nZB7730_Open:\n  xorl %eax, %eax\n  ret\n")
+            commands = [["as", "--32", "-o", source + ".o", source],
+                        ["ld", "-m", "elf_i386", "-shared", "-o", library, source + ".o"]]
+        else:
+            source = os.path.join(directory, "driver.c")
+            with open(source, "w", encoding="ascii") as text:
+                text.write("__declspec(dllexport) short __stdcall ZB7730_Open(int *handle, int z)"
+                           " { (void)handle; return (short)z; }\n")
+            commands = [["i686-w64-mingw32-gcc", "-shared", "-s", "-o", library, source]]
+        for command in commands:
+            if not shutil.which(command[0]):
+                reason = "%s is missing (scripts/setup --windows installs it)" % command[0]
+                if os.environ.get("TORVA_TESTS_NO_SKIP") == "1":
+                    self.fail(reason)
+                self.skipTest(reason)
+            made = subprocess.run(command, capture_output=True, text=True, timeout=120)
+            self.assertEqual(made.returncode, 0, " ".join(command) + "\n" + made.stderr)
+        return library
+
+    def test_a_library_of_another_word_size_or_system_is_reported_whole_by_panel_and_reader(self):
+        # (the library, the loader's words for it, what the report says the file is)
+        cases = {"a 32-bit ELF library": ("elf32", "wrong ELF class: ELFCLASS32", "32-bit"),
+                 "a Windows DLL named libZB7730.so": ("dll", "invalid ELF header",
+                                                      "windows library")}
+        for name, (kind, reason, problem) in cases.items():
+            with self.subTest(name):
+                library = self.foreign_library(kind)
+                panel = self.start_panel(driver=library)
+                file = os.path.join(panel.folder, "libZB7730.so")
+                report = load_report("libZB7730.so", [file], file + ": " + reason, panel.folder,
+                                     problem)
+                box = panel.message_box()
+                self.assertEqual(box.name, APPLICATION_TITLE)
+                self.assertIn(report, panel.texts_in(box))
+                panel.click(panel.buttons_in(box)[0])
+                self.assertEqual(panel.wait_exit(), 1)
+                self.assertEqual(panel.stderr, report + "\n")
+                self.assertEqual(panel.entries(), [], "the driver ran")
+
+                reader = ProgramRun(READER, library, arguments=["--passes", "1"])
+                self.addCleanup(reader.stop)
+                file = os.path.join(reader.folder, "libZB7730.so")
+                self.assertEqual(reader.run(), (1, "", load_report(
+                    "libZB7730.so", [file], file + ": " + reason, reader.folder, problem) + "\n"))
 
 
 if __name__ == "__main__":
