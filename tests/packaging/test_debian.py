@@ -733,7 +733,8 @@ class RecommendedFont(unittest.TestCase):
                 panel = subprocess.Popen(["torva5820-test"], stdout=subprocess.DEVNULL,
                                          stderr=subprocess.PIPE, text=True,
                                          env=program_env(session.env, FONTCONFIG_FILE=config))
-                self.addCleanup(lambda: panel.poll() is not None or (panel.kill(), panel.wait()))
+                self.addCleanup(lambda panel=panel: panel.poll() is not None
+                                or (panel.kill(), panel.wait()))
 
                 def mapped():
                     if panel.poll() is not None:
