@@ -14,6 +14,7 @@ import re
 import shlex
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -529,6 +530,304 @@ class BuiltInTranslation(unittest.TestCase):
                 self.assertEqual([button.name for button in panel.buttons_in(box)], [caption])
                 panel.close_box()
                 self.assertEqual(panel.wait_exit(), 0, panel.stderr)
+
+
+# Runs under the system's Python, which has GLib's bindings: GLib's own reading of a menu entry,
+# as GNOME and the desktops built on GLib launch and search it.
+GLIB_LAUNCH = """
+import os, sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+entry = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+if entry is None:
+    sys.exit("GLib takes %s for no menu entry it can launch" % sys.argv[1])
+started = []
+entry.launch_uris_as_manager([], None, GLib.SpawnFlags.SEARCH_PATH
+                             | GLib.SpawnFlags.DO_NOT_REAP_CHILD, None, None,
+                             lambda _entry, pid, _data: started.append(pid), None)
+print(started[0], flush=True)
+sys.exit(os.waitstatus_to_exitcode(os.waitpid(started[0], 0)[1]))
+"""
+GLIB_SEARCH = """
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+print(";".join(Gio.DesktopAppInfo.new_from_filename(sys.argv[1]).get_keywords()))
+for term in sys.argv[2:]:
+    print(" ".join(entry for group in Gio.DesktopAppInfo.search(term) for entry in group))
+"""
+GLIB_NAME = """
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+print(Gio.DesktopAppInfo.new_from_filename(sys.argv[1]).get_name())
+"""
+ENTRY_NAME = "torva5820-test.desktop"
+
+
+def product_name_zh():
+    """The product's Chinese name as the top-level CMakeLists.txt gives it, through CTest."""
+    name = os.environ.get("TORVA_PRODUCT_NAME_ZH")
+    if not name:
+        raise AssertionError("没有 TORVA_PRODUCT_NAME_ZH：用 ctest --test-dir build-package -L "
+                                "packaging 运行。\nTORVA_PRODUCT_NAME_ZH is unset: run these tests "
+                                "with ctest --test-dir build-package -L packaging.")
+    return name
+
+
+def installed_entries():
+    return sorted(os.listdir(panel_tree("usr", "share", "applications")))
+
+
+def tree_file(*path):
+    """A file of the source tree, which the tests are run from."""
+    return os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__)))), *path)
+
+
+class WhatTheDesktopDoes(unittest.TestCase):
+    """The menu entry and the AppStream data as a desktop and a software centre act on them,
+    rather than as they read."""
+
+    def test_the_menu_entry_launched_by_glib_opens_the_panel(self):
+        # GLib parses the Exec line (quoting, escapes, field codes expanded with no file given)
+        # and finds the program on the session's PATH, the panel package's bin/ first on it.
+        session = Session(accessibility=False)
+        self.addCleanup(session.close)
+        launcher = subprocess.Popen(
+            [sys.executable, "-c", GLIB_LAUNCH,
+             panel_tree("usr", "share", "applications", ENTRY_NAME)],
+            env=program_env(session.env), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            text=True)
+        self.addCleanup(lambda: launcher.poll() is not None or (launcher.kill(), launcher.wait()))
+        started = launcher.stdout.readline().strip()
+        if not started:
+            self.fail("GLib started nothing: %s" % launcher.communicate(timeout=DEADLINE)[1])
+        pid = int(started)
+        self.addCleanup(lambda: os.path.exists("/proc/%d" % pid) and os.kill(pid, signal.SIGKILL))
+        # GLib starts it through its gio-launch-desktop, which then becomes the program.
+        program = os.path.realpath(panel_tree("usr", "bin", "torva5820-test"))
+        running = []
+
+        def the_panel():
+            running[:] = [os.readlink("/proc/%d/exe" % pid)]
+            return running[0] == program
+        try:
+            wait_for(the_panel, timeout=DEADLINE, what="the packaged panel in the process")
+        except AssertionError:
+            self.assertEqual(running, [program], "the menu entry runs another program")
+
+        def window():
+            if launcher.poll() is not None:
+                raise AssertionError("the panel ended with status %d: %s"
+                                     % (launcher.returncode, launcher.stderr.read()))
+            return xwindows.first_shown_window(session.env, pid=pid)
+
+        shown = wait_for(window, timeout=60, what="the panel's window")
+        self.assertEqual(xwindows.window_title(session.env, shown), PANEL_TITLE)
+        os.kill(pid, signal.SIGTERM)
+        _, err = launcher.communicate(timeout=DEADLINE)
+        self.assertEqual(launcher.returncode, 0, err)
+
+    def test_the_launchable_names_the_installed_menu_entry(self):
+        # A software centre's Launch button opens the desktop file that the launchable names.
+        metainfo = glob.glob(panel_tree("usr", "share", "metainfo", "*.metainfo.xml"))
+        self.assertEqual(len(metainfo), 1, metainfo)
+        launchables = [launchable.text for launchable in
+                       ElementTree.parse(metainfo[0]).findall("launchable[@type='desktop-id']")]
+        self.assertEqual(launchables, installed_entries())
+
+    def test_a_chinese_desktops_search_finds_the_panel_by_its_chinese_words(self):
+        # GLib's search, with the package's share/ as the only data folder: each Chinese keyword
+        # of the menu entry's source, and the Chinese name's words, in a Chinese session only;
+        # and the keywords GLib reads there, each on its own.
+        with open(tree_file("packaging", "torva5820-test.desktop.in"), encoding="utf-8") as source:
+            keywords = re.search(r"(?m)^Keywords\[zh_CN\]=(.*)$", source.read()).group(1)
+        terms = [term for term in keywords.split(";") if term]
+        terms += product_name_zh().split()[1:]
+        self.assertTrue(terms)
+        found = {}
+        for language in ("zh_CN.UTF-8", "C.UTF-8"):
+            with tempfile.TemporaryDirectory() as home:
+                env = program_env(LANG=language, HOME=home, XDG_DATA_HOME=home,
+                                  XDG_DATA_DIRS=panel_tree("usr", "share"))
+                result = subprocess.run(
+                    [sys.executable, "-c", GLIB_SEARCH,
+                     panel_tree("usr", "share", "applications", ENTRY_NAME), *terms],
+                    env=env, capture_output=True, text=True, timeout=DEADLINE)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                read, *results = result.stdout.splitlines()
+                found[language] = (read.split(";"), dict(zip(terms, results)))
+        self.assertEqual(found["zh_CN.UTF-8"],
+                         (keywords.rstrip(";").split(";"), {term: ENTRY_NAME for term in terms}))
+        self.assertEqual(found["C.UTF-8"][1], {term: "" for term in terms})
+
+    def test_the_chinese_names_are_the_products_in_the_menu_and_the_software_centre(self):
+        # The menu's name as GLib gives it in each locale, and the AppStream data's name for
+        # each language (its tag as a locale's: zh-CN for zh_CN), against the top-level
+        # CMakeLists.txt's product names.
+        expected = {"zh_CN": product_name_zh(), "C": MENU_NAMES["Name"]}
+        menu = {}
+        for language in expected:
+            result = subprocess.run(
+                [sys.executable, "-c", GLIB_NAME,
+                 panel_tree("usr", "share", "applications", ENTRY_NAME)],
+                env=program_env(LANG=language + ".UTF-8"), capture_output=True, text=True,
+                timeout=DEADLINE)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            menu[language] = result.stdout.rstrip("\n")
+        metainfo = glob.glob(panel_tree("usr", "share", "metainfo", "*.metainfo.xml"))
+        language_key = "{http://www.w3.org/XML/1998/namespace}lang"
+        centre = {name.get(language_key, "C").replace("-", "_"): name.text
+                  for name in ElementTree.parse(metainfo[0]).findall("name")}
+        self.assertEqual((menu, centre), (expected, expected))
+
+
+
+def faces_the_panel_asks_for():
+    """The families that stand in for the panel's "宋体", as registerSongSubstitutes gives them."""
+    with open(tree_file("src", "ui", "form1layout.cpp"), encoding="utf-8") as source:
+        body = re.search(r"void registerSongSubstitutes\(\)\n\{(.*?)\n\}", source.read(),
+                         re.S).group(1)
+    return re.findall(r'QStringLiteral\("([^"]+)"\)', body)
+
+
+class RecommendedFont(unittest.TestCase):
+    """Each font package that the panel package recommends, as the only fonts fontconfig has:
+    the panel draws in it, and in a face that it asks for."""
+
+    def test_each_recommended_font_package_gives_the_panel_its_face(self):
+        recommends = subprocess.run(["dpkg-deb", "-f", deb("torva5820-test"), "Recommends"],
+                                    check=True, capture_output=True, text=True).stdout.strip()
+        alternatives = [name.strip() for name in recommends.split("|")]
+        session = Session(accessibility=False)
+        self.addCleanup(session.close)
+        asked = faces_the_panel_asks_for()
+        self.assertTrue(asked, "no faces found in registerSongSubstitutes")
+        for package in alternatives:
+            with self.subTest(package=package), tempfile.TemporaryDirectory() as folder:
+                listed = subprocess.run(["dpkg-query", "-L", package], capture_output=True,
+                                        text=True)
+                self.assertEqual(listed.returncode, 0, "%s is not installed: scripts/setup "
+                                 "installs it. %s" % (package, listed.stderr))
+                files = {path for path in listed.stdout.splitlines()
+                         if re.search(r"\.(ttf|ttc|otf)$", path)}
+                self.assertTrue(files, "%s holds no font file" % package)
+                config = os.path.join(folder, "fonts.conf")
+                with open(config, "w", encoding="utf-8") as out:
+                    out.write("<?xml version=\"1.0\"?>\n<fontconfig>\n%s  <cachedir>%s</cachedir>\n"
+                              "</fontconfig>\n" % ("".join(
+                                  "  <dir>%s</dir>\n" % directory
+                                  for directory in sorted({os.path.dirname(path)
+                                                           for path in files})),
+                                  os.path.join(folder, "cache")))
+                families = {family for path in files for family in subprocess.run(
+                    ["fc-scan", "--format", "%{family}\n", path], check=True,
+                    capture_output=True, text=True).stdout.replace(",", "\n").split("\n")}
+                self.assertTrue(families & set(asked),
+                                "%s gives %s, none of the faces the panel asks for, %s"
+                                % (package, sorted(families - {""}), asked))
+                panel = subprocess.Popen(["torva5820-test"], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.PIPE, text=True,
+                                         env=program_env(session.env, FONTCONFIG_FILE=config))
+                self.addCleanup(lambda panel=panel: panel.poll() is not None
+                                or (panel.kill(), panel.wait()))
+
+                def mapped():
+                    if panel.poll() is not None:
+                        raise AssertionError("the panel ended with status %d: %s"
+                                             % (panel.returncode, panel.stderr.read()))
+                    with open("/proc/%d/maps" % panel.pid) as maps:
+                        return {line.split()[-1] for line in maps if "/fonts/" in line}
+
+                wait_for(lambda: xwindows.first_shown_window(session.env, pid=panel.pid)
+                         and mapped(), timeout=60, what="the panel's window drawn in a font")
+                self.assertEqual(mapped() - files, set())
+                panel.terminate()
+                _, err = panel.communicate(timeout=DEADLINE)
+                self.assertEqual(panel.returncode, 0, err)
+
+
+
+# A spread, by its name in the pages.
+SPREADS = {"sample": statistics.stdev, "population": statistics.pstdev}
+LIMITS_HEADER = "channel,gain,expected_mv,tolerance_mv\n"
+
+
+class WhatThePagesSayOfTheReader(unittest.TestCase):
+    """Sentences of docs/using.md and of the packaged manual page, each held to what the packaged
+    reader does on the simulator package's board."""
+
+    def limits_file(self, text):
+        folder = tempfile.mkdtemp(prefix="torva-limits-")
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, "limits.csv")
+        with open(path, "w") as limits:
+            limits.write(LIMITS_HEADER + text)
+        return path
+
+    def test_each_status_that_docs_using_gives_is_the_readers(self):
+        with open(tree_file("docs", "using.md"), encoding="utf-8") as page:
+            text = " ".join(page.read().split())
+        missing = os.path.join(package_dir, "no-such-folder", "readings.csv")
+        # The sentence that gives a status, and the run that brings it about. Channel 3 reads
+        # 5000 mV at gain 1.
+        claims = {
+            r"A usage error .*? ends with status (\d+)": lambda: reader("-g", "3"),
+            r"one that cannot be created ends the run at once with status (\d+)":
+                lambda: reader("-o", missing),
+            r"is reported in a message box and on standard error, and the program ends with "
+            r"status (\d+)": lambda: reader(board=False),
+            r"the exit status is (\d+) when every check passed":
+                lambda: reader("--check", example_limits(), "-i", "0"),
+            r"when every check passed and (\d+) when any failed": lambda: reader(
+                "--check", self.limits_file("3,1,4990,5\n"), "-i", "0"),
+            r"naming the line and the column, with status (\d+)":
+                lambda: reader("--check", self.limits_file("3,3,4990,5\n")),
+            r"\((\d+) for a file that cannot be read\)":
+                lambda: reader("--check", os.path.join(package_dir, "no-such-limits.csv")),
+        }
+        for sentence, run in claims.items():
+            with self.subTest(sentence=sentence):
+                stated = re.findall(sentence, text)
+                self.assertEqual(len(stated), 1, "docs/using.md no longer says this once")
+                result = run()
+                self.assertEqual(result.returncode, int(stated[0]), result.stderr)
+
+    def test_the_summarys_spread_is_the_one_the_pages_name(self):
+        # The --summary of a run against the readings of a run like it, which the simulated
+        # board's noise repeats: its noisy channels, over 5 passes and over 1.
+        summary = dict(entries(manual_sections(man_page("torva5820-read")), "OPTIONS"))[
+            "-s, --summary"].replace("\u2010 ", "")  # a word man hyphenated, whole again
+        stated = re.search(r"(sample|population) standard deviation \(over passes( - 1)?\)",
+                           summary)
+        self.assertTrue(stated, summary)
+        self.assertEqual(stated.group(1) == "sample", bool(stated.group(2)),
+                         "the manual page's spread and its divisor disagree: " + stated.group(0))
+        with open(tree_file("docs", "using.md"), encoding="utf-8") as page:
+            using = re.search(r"`--summary` writes.*?(sample|population) standard deviation",
+                              " ".join(page.read().split()))
+        self.assertEqual(using and using.group(1), stated.group(1), "docs/using.md")
+        arguments = ("-i", "0", "-c", "26-30", "--no-header")
+        lines = reader("-n", "5", *arguments)
+        self.assertEqual(lines.returncode, 0, lines.stderr)
+        readings = list(zip(*([float(value) for value in row[1:]] for row in rows(lines.stdout))))
+        table = reader("-n", "5", "--summary", *arguments)
+        self.assertEqual(table.returncode, 0, table.stderr)
+        for channel, (values, row) in enumerate(zip(readings, rows(table.stdout)), start=26):
+            with self.subTest(channel=channel):
+                spread = SPREADS[stated.group(1)](values)
+                other = SPREADS[{"sample": "population", "population": "sample"}[
+                    stated.group(1)]](values)
+                self.assertGreater(abs(spread - other), 1e-6 * spread, "readings too alike")
+                self.assertEqual(row[0], str(channel))
+                self.assertAlmostEqual(float(row[5]), spread, delta=1e-12 * spread)
+        once = reader("-n", "1", "--summary", *arguments)
+        self.assertEqual([row[5] for row in rows(once.stdout)], [""] * 5,
+                         "stdev is not empty after a single pass")
 
 
 if __name__ == "__main__":

@@ -10,7 +10,10 @@ import subprocess
 import tempfile
 import unittest
 
-from tests.support import versioninfo, wine, xwindows
+import pefile
+
+from tests.support import driverlog, versioninfo, wine, xwindows
+from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 from tests.support.wine import DEADLINE
 from tests.support.winesuite import (DOUBLE, SETUP, SIMULATOR_ZIP, chinese_64bit_session,
@@ -305,6 +308,74 @@ class InstalledProgramTest(unittest.TestCase):
                      fixed["FileType"], fixed["FileSubtype"], fixed["FileDateMS"],
                      fixed["FileDateLS"]),
                     (expected["mask"], 0, expected["os"], expected["type"], 0, 0, 0))
+
+
+    def test_each_program_is_built_for_the_windows_subsystem_its_users_meet(self):
+        # The panel a window program (2), which Windows starts without a console window beside
+        # it; the reader a console program (3), which writes to the command prompt it is typed in.
+        expected = {"torva5820-test.exe": 2, "torva5820-read.exe": 3}
+        built = {}
+        for name in expected:
+            exe = pefile.PE(os.path.join(program_folder(), name), fast_load=True)
+            built[name] = exe.OPTIONAL_HEADER.Subsystem
+            exe.close()
+        self.assertEqual(built, expected)
+
+    def test_the_system_folders_the_readmes_name_are_where_the_loader_finds_the_driver(self):
+        # Each sentence of README.txt and 说明.txt that names a system folder for the driver,
+        # against the reader on 32-bit and on 64-bit Windows with the driver only there.
+        def text(name, joined):
+            with open(os.path.join(program_folder(), name), encoding="utf-8-sig") as readme:
+                return joined(readme.read())
+        readme = text("README.txt", lambda text: " ".join(text.split()))
+        notes = text("说明.txt", lambda text: re.sub(r"\s*\n\s*", "", text))
+        folder = r"C:\\Windows\\(\w+)"
+        # The sentence, and for each folder it names, the Windows and whether it is taken there.
+        claims = [
+            (readme, r"the Windows system folder \(%s on 32-bit Windows, %s on 64-bit Windows\)"
+             % (folder, folder), (("win32", True), ("win64", True))),
+            (readme, r"On 64-bit Windows, a ZB7730.dll only in %s, which the 32-bit panel does "
+             r"not see" % folder, (("win64", False),)),
+            (readme, r"copying it into %s works too" % folder, (("win64", True),)),
+            (notes, r"32 位 Windows 上是 %s，64 位 Windows 上是 %s。" % (folder, folder),
+             (("win32", True), ("win64", True))),
+            (notes, r"复制到 %s 的 ZB7730.dll 本软件看不到" % folder, (("win64", False),)),
+            (notes, r"ZB7730.dll 只在 %s 中，本软件看不到它" % folder, (("win64", False),)),
+            (notes, r"把它复制到 %s 也可以" % folder, (("win64", True),)),
+        ]
+        sessions = {"win32": session(), "win64": chinese_64bit_session()}
+        taken = {}
+        for page, sentence, stated in claims:
+            with self.subTest(sentence=sentence):
+                found = re.findall(sentence, page)
+                self.assertEqual(len(found), 1, "the readme no longer says this once")
+                named = found[0] if isinstance(found[0], tuple) else (found[0],)
+                for name, (arch, loads) in zip(named, stated):
+                    if (arch, name) not in taken:
+                        taken[arch, name] = self.driver_taken_from(sessions[arch], name)
+                    self.assertEqual(taken[arch, name], loads, "%s on %s" % (name, arch))
+
+    def driver_taken_from(self, wine_session, name):
+        """Whether the reader, with no driver in its folder, opens the board through the double
+        put only in C:\\Windows\\`name`."""
+        directory = os.path.join(wine_session.drive_c, "windows", name.lower())
+        made = not os.path.isdir(directory)
+        os.makedirs(directory, exist_ok=True)
+        driver = os.path.join(directory, "ZB7730.dll")
+        shutil.copy2(DOUBLE, driver)
+        try:
+            run = ProgramRun(program_folder(), None, wine_session=wine_session,
+                             name="torva5820-read.exe", arguments=["-n", "1", "-i", "0", "-c", "0"])
+            self.addCleanup(run.stop)
+            done = subprocess.run(run.command, env=run.env, capture_output=True, timeout=DEADLINE)
+            opened = os.path.exists(run.log_path) and "ZB7730_Open" in [
+                call[1] for call in driverlog.driver_calls(run.log_path)]
+            self.assertEqual(done.returncode, 0 if opened else 1, done.stderr)
+            return opened
+        finally:
+            os.remove(driver)
+            if made:
+                os.rmdir(directory)
 
 
 if __name__ == "__main__":

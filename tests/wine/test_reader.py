@@ -720,5 +720,63 @@ class ReaderTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(log), "the board was opened")
 
 
+    def test_the_statuses_the_pages_give_for_each_way_a_run_ends_are_the_readers(self):
+        # The ways a run is ended early, each brought about here; then each row of 说明.txt's
+        # exit-code tables, and each sentence of README.txt and of the manual page, that names
+        # one of them, against the status the reader ended with.
+        observed = {}
+        for way, event, passes in (("Ctrl+C", 0, "1000"), ("Ctrl+Break", 1, "1000"),
+                                   ("a closed console", 2, "1000"), ("Ctrl+C with -n 0", 0, "0")):
+            command, env, log = self.reader("-n", passes, "-i", "50", "-c", "0")
+            process = self.reading(command, env, log)
+            self.console_event(event)
+            process.communicate(timeout=DEADLINE)
+            observed[way] = process.returncode
+        command, env, log = self.reader("-n", "1000", "-i", "20", "-c", "0")
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(process.kill)
+        process.stdout.readline()
+        process.stdout.close()
+        observed["a closed pipe"] = process.wait(DEADLINE)
+        command, env, log = self.reader("-n", "1", "-o", "placeholder")
+        command[-1] = windows_path(os.path.join(os.path.dirname(log), "no-folder", "run.csv"))
+        observed["an output that cannot be created"] = subprocess.run(
+            command, env=env, capture_output=True, timeout=DEADLINE).returncode
+
+        # Each way as 说明.txt's table rows name it.
+        named = {"Ctrl+C": r"(?<!-n 0 时按 )Ctrl\+C", "Ctrl+C with -n 0": r"-n 0 时按 Ctrl\+C",
+                 "Ctrl+Break": r"Ctrl\+Break", "a closed console": "命令提示符窗口被关闭",
+                 "a closed pipe": "管道被关闭", "an output that cannot be created": "无法创建"}
+        with open(os.path.join(program_folder(), "说明.txt"), encoding="utf-8-sig") as notes:
+            tables = re.findall(r"(?m)^\S*退出码.*：\n((?:    .*\n)+)", notes.read())
+        self.assertEqual(len(tables), 2, "说明.txt's two exit-code tables")
+        rows = [re.match(r"    (\S+)\s+(.*)", row).groups()
+                for table in tables for row in table.splitlines()]
+        stated = {way: sorted({int(status) for statuses, text in rows if re.search(words, text)
+                               for status in statuses.split("、")})
+                  for way, words in named.items()}
+        self.assertEqual(stated, {way: [status] for way, status in observed.items()},
+                         "说明.txt")
+        with open(os.path.join(program_folder(), "README.txt"), encoding="utf-8-sig") as readme:
+            readme = " ".join(readme.read().split())
+        sentences = {"an output that cannot be created": r"-o or --output FILE, .*?\(status (\d+)",
+                     "Ctrl+C": r"Ctrl\+C ends a check with (\d+)"}
+        self.assertEqual({way: re.findall(pattern, readme) for way, pattern in sentences.items()},
+                         {way: [str(observed[way])] for way in sentences}, "README.txt")
+        page = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+            os.path.abspath(__file__)))), "packaging", "torva5820-read.1.scd")
+        with open(page, encoding="utf-8") as manual:
+            manual = " ".join(manual.read().split())
+        given = {way: (128 + int(number), int(status)) for way, number, status in re.findall(
+            r"(Ctrl\+C|a closed console|Ctrl\+Break) (?:counts )?as (\d+) \((\d+)\)", manual)}
+        given["a closed pipe"] = (128 + signal.SIGPIPE, int(re.search(
+            r"a closed standard output counts as \*SIGPIPE\* \((\d+)\)", manual).group(1)))
+        self.assertEqual(given, {way: (status, status) for way, status in observed.items()
+                                 if way in ("Ctrl+C", "Ctrl+Break", "a closed console",
+                                            "a closed pipe")},
+                         "the manual page's EXIT STATUS")
+
+
 if __name__ == "__main__":
     unittest.main()
