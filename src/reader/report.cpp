@@ -54,9 +54,10 @@ constexpr Advice CreationAdvice[] = {
 constexpr Advice WriteAdvice[] = {
     {"腾出磁盘空间，或者把读数写到别的地方。",
      "free some disk space, or write the readings somewhere else."},
-    {"文件已经达到允许的最大大小：放宽对文件大小的限制（比如 ulimit -f），或者把读数写到别的文件。",
-     "the file has reached the largest size allowed: raise the limit on a file's size (ulimit "
-     "-f, for one), or write the readings to another file."},
+    {"文件已经达到允许的最大大小（ulimit -f "
+     "的限制，或者磁盘文件系统的限制）：放宽限制，或者把读数写到别的文件或磁盘。",
+     "the file has reached the largest size allowed (by ulimit -f, or by the disk's file "
+     "system): raise the limit, or write the readings to another file or disk."},
     {"输出没有打开（比如被 >&- 关闭了）：运行时让标准输出保持打开，或者用 --output 给出一个文件。",
      "the output is not open (closed by >&-, for one): run it with its standard output open, or "
      "give --output a file."},

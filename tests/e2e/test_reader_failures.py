@@ -7,6 +7,7 @@ English on the English one."""
 import errno
 import gettext
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -14,9 +15,11 @@ import tempfile
 import unittest
 
 from tests.support.programs import built
-from tests.support.reports import reader_cannot_create, reader_write_failure
+from tests.support.reports import (READER_CREATION_ADVICE, READER_WRITE_ADVICE,
+                                   reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
 
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 READER = built("reader")
 DOUBLE = built("double")
 # The system's reasons in Chinese: glibc's own catalogue (Debian's libc-l10n), which the program's
@@ -165,6 +168,20 @@ class ReaderFailureTest(unittest.TestCase):
             self.assertNotEqual(reason, english, "no Chinese for it in the C library")
             return reason
         self.check_each_cause(env, chinese)
+
+    def test_the_pages_quote_each_advice_as_the_reader_gives_it(self):
+        # The manual page in English, wrapped as its source is; 说明.txt in Chinese, a line each.
+        with open(os.path.join(SOURCE, "packaging", "torva5820-read.1.scd"),
+                  encoding="utf-8") as page:
+            manual = " ".join(page.read().split())
+        with open(os.path.join(SOURCE, "packaging", "windows", "说明.txt"),
+                  encoding="utf-8") as page:
+            notes = re.sub(r"\n\s*", "", page.read())
+        for table in (READER_CREATION_ADVICE, READER_WRITE_ADVICE):
+            for cause, (chinese, english) in table.items():
+                with self.subTest(cause=cause, english=english):
+                    self.assertIn(english, manual)
+                    self.assertIn(chinese, notes)
 
 
 if __name__ == "__main__":

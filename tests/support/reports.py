@@ -169,12 +169,18 @@ READER_CREATION_ADVICE = {
 READER_WRITE_ADVICE = {
     "no space": ("腾出磁盘空间，或者把读数写到别的地方。",
                  "free some disk space, or write the readings somewhere else."),
-    "too large": ("文件已经达到允许的最大大小：放宽对文件大小的限制（比如 ulimit -f），或者把读数写到别的文件。",
-                  "the file has reached the largest size allowed: raise the limit on a file's "
-                  "size (ulimit -f, for one), or write the readings to another file."),
+    "too large": ("文件已经达到允许的最大大小（ulimit -f 的限制，或者磁盘文件系统的限制）：放宽限制，或者把读数写到别的文件或磁盘。",
+                  "the file has reached the largest size allowed (by ulimit -f, or by the "
+                  "disk's file system): raise the limit, or write the readings to another file "
+                  "or disk."),
     "not open": ("输出没有打开（比如被 >&- 关闭了）：运行时让标准输出保持打开，或者用 --output 给出一个文件。",
                  "the output is not open (closed by >&-, for one): run it with its standard "
                  "output open, or give --output a file."),
+    "no permission": ("检查是否允许写入这个文件，或者把读数写到别的地方。",
+                      "check that it may be written to, or write the readings somewhere else."),
+    "read-only disk": ("这个磁盘是只读的或者有写保护：把读数写到可以写入的磁盘上。",
+                       "this disk is read-only or write-protected: write the readings to a disk "
+                       "that can be written to."),
     "other": ("把读数写到别的地方。", "write the readings somewhere else."),
 }
 
