@@ -1,7 +1,6 @@
 #include "textoutput.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -41,7 +40,7 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
         if (atEnd) {
             [[maybe_unused]] const int cut = ftruncate(fd, before.st_size);
         }
-        return {LinesWritten::Failed, std::strerror(error)};
+        return {LinesWritten::Failed, outputFailure(error)};
     }
     return {};
 }
@@ -59,11 +58,11 @@ int terminalColumns(std::FILE *stream)
     return size.ws_col;
 }
 
-std::FILE *createOutputFile(const std::string &path, std::string &reason)
+std::FILE *createOutputFile(const std::string &path, OutputFailure &failure)
 {
     std::FILE *file = std::fopen(path.c_str(), "w");
     if (!file)
-        reason = std::strerror(errno);
+        failure = creationFailure(path, errno);
     return file;
 }
 

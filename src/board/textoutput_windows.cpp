@@ -57,7 +57,7 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
     if (isConsole(handle)) {
         if (writeConsole(handle, lines))
             return {};
-        return {LinesWritten::Failed, platform::systemReason(GetLastError())};
+        return {LinesWritten::Failed, outputFailure(GetLastError())};
     }
     std::string text;
     text.reserve(lines.size() + lines.size() / 64);
@@ -89,7 +89,7 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
         // Whatever of the lines did get written is cut off, however much Windows said it took.
         if (atEnd && SetFilePointerEx(handle, size, nullptr, FILE_BEGIN))
             SetEndOfFile(handle);
-        return {LinesWritten::Failed, platform::systemReason(error ? error : ERROR_WRITE_FAULT)};
+        return {LinesWritten::Failed, outputFailure(error ? error : ERROR_WRITE_FAULT)};
     }
     return {};
 }
@@ -109,21 +109,21 @@ int terminalColumns(std::FILE *stream)
     return info.dwSize.X;
 }
 
-std::FILE *createOutputFile(const std::string &path, std::string &reason)
+std::FILE *createOutputFile(const std::string &path, OutputFailure &failure)
 {
     // The wide API, so that a name in any script is found as it was given.
     const HANDLE handle =
         CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        reason = platform::systemReason(GetLastError());
+        failure = creationFailure(path, GetLastError());
         return nullptr;
     }
     const int descriptor =
         _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     std::FILE *file = descriptor == -1 ? nullptr : _fdopen(descriptor, "wb");
     if (!file) {
-        reason = platform::systemReason(ERROR_TOO_MANY_OPEN_FILES);
+        failure = outputFailure(ERROR_TOO_MANY_OPEN_FILES);
         if (descriptor == -1)
             CloseHandle(handle);
         else

@@ -103,7 +103,7 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
     // A failed write is never a clean finish, however many passes were asked for.
     const bool failed = written.end == board::LinesWritten::Failed;
     if (failed)
-        reportWriteFailure(output.chineseName, output.englishName, written.reason);
+        reportWriteFailure(output.chineseName, output.englishName, written.failure);
     // Last, in the status line's place, how many passes went where; an output that failed or was
     // closed has ended the run otherwise.
     if (status && written.end == board::LinesWritten::Whole)

@@ -53,13 +53,13 @@ std::optional<ReadingsOutput> ReadingsOutput::open(const ReaderOptions &options)
     if (!options.output)
         return standardOutput();
     const std::string &path = *options.output;
-    std::string reason;
-    if (std::FILE *file = board::createOutputFile(path, reason)) {
+    board::OutputFailure failure;
+    if (std::FILE *file = board::createOutputFile(path, failure)) {
         const std::string full = fullPath(path);
         return ReadingsOutput{file, "文件“" + path + "”", "the file \"" + path + "\"",
                               "文件“" + full + "”", "the file \"" + full + "\""};
     }
-    reportCannotCreate(path, reason);
+    reportCannotCreate(path, failure);
     return std::nullopt;
 }
 

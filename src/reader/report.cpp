@@ -3,6 +3,7 @@
 #include "textoutput.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace reader
 {
@@ -23,6 +24,65 @@ std::string longerInterval(const std::string &took, bool chinese)
     return "To read at every grid point, give an --interval above " + took + " ms.";
 }
 
+struct Advice {
+    const char *chinese, *english;
+};
+
+// What to do about an --output file that cannot be created, by the failure's cause, in the order
+// of board::OutputFailure::Cause; for any other cause (and a handle refused, as for a device's
+// name on Windows), only another file.
+constexpr Advice CreationAdvice[] = {
+    {"腾出磁盘空间，或者用 --output 给出别的磁盘上的文件。",
+     "free some disk space, or give --output a file on another disk."},
+    {"放宽对文件大小的限制，或者用 --output 给出别的文件。",
+     "raise the limit on a file's size, or give --output another file."},
+    {"用 --output 给出别的文件。", "give --output another file."},
+    {"这是一个文件夹：用 --output 给出一个文件，比如这个文件夹里的一个新文件。",
+     "this is a folder: give --output a file, such as a new file in that folder."},
+    {"检查这个文件是否只读、文件所在的文件夹是否允许写入，或者用 --output 给出别的文件。",
+     "check that the file is not read-only and that its folder may be written to, or give "
+     "--output another file."},
+    {"这个磁盘是只读的或者有写保护：用 --output 给出可以写入的磁盘上的文件。",
+     "this disk is read-only or write-protected: give --output a file on a disk that can be "
+     "written to."},
+    {"文件所在的文件夹不存在：检查文件夹的名字，或者先创建这个文件夹。",
+     "its folder does not exist: check the folder's name, or make the folder first."},
+    {"用 --output 给出别的文件。", "give --output another file."},
+};
+
+// What to do about readings that could not be written, by the failure's cause, likewise.
+constexpr Advice WriteAdvice[] = {
+    {"腾出磁盘空间，或者把读数写到别的地方。",
+     "free some disk space, or write the readings somewhere else."},
+    {"文件已经达到允许的最大大小（ulimit -f "
+     "的限制，或者磁盘文件系统的限制）：放宽限制，或者把读数写到别的文件或磁盘。",
+     "the file has reached the largest size allowed (by ulimit -f, or by the disk's file "
+     "system): raise the limit, or write the readings to another file or disk."},
+    {"输出没有打开（比如被 >&- 关闭了）：运行时让标准输出保持打开，或者用 --output 给出一个文件。",
+     "the output is not open (closed by >&-, for one): run it with its standard output open, or "
+     "give --output a file."},
+    {"用 --output 给出一个文件，而不是文件夹。", "give --output a file rather than a folder."},
+    {"检查是否允许写入这个文件，或者把读数写到别的地方。",
+     "check that it may be written to, or write the readings somewhere else."},
+    {"这个磁盘是只读的或者有写保护：把读数写到可以写入的磁盘上。",
+     "this disk is read-only or write-protected: write the readings to a disk that can be "
+     "written to."},
+    {"把读数写到别的地方。", "write the readings somewhere else."},
+    {"把读数写到别的地方。", "write the readings somewhere else."},
+};
+
+static_assert(std::size(CreationAdvice) == board::OutputFailure::Other + 1 &&
+                  std::size(WriteAdvice) == board::OutputFailure::Other + 1,
+              "an advice for each cause");
+
+// "解决办法：...原因：..." and its English, for `failure` and the advice for its cause.
+std::string whatToDo(const Advice &advice, const board::OutputFailure &failure, bool chinese)
+{
+    if (chinese)
+        return std::string("解决办法：") + advice.chinese + "原因：" + failure.reason;
+    return std::string("What to do: ") + advice.english + " Reason: " + failure.englishReason;
+}
+
 } // namespace
 
 void report(const std::string &lines)
@@ -36,15 +96,12 @@ void report(const std::string &lines)
     board::writeText(stderr, text);
 }
 
-void reportCannotCreate(const std::string &path, const std::string &reason)
+void reportCannotCreate(const std::string &path, const board::OutputFailure &failure)
 {
-    report("无法创建输出文件“" + path +
-           "”，所以没有打开板卡。解决办法：检查文件所在的文件夹是否存在、是否可以写入，或者用 "
-           "--output 给出别的文件。原因：" +
-           reason + "\ncannot create the output file \"" + path +
-           "\", so the board was not opened. What to do: check that its folder exists and can be "
-           "written to, or give --output another file. Reason: " +
-           reason);
+    const Advice &advice = CreationAdvice[failure.cause];
+    report("无法创建输出文件“" + path + "”，所以没有打开板卡。" + whatToDo(advice, failure, true) +
+           "\ncannot create the output file \"" + path + "\", so the board was not opened. " +
+           whatToDo(advice, failure, false));
 }
 
 void reportNoBoard()
@@ -81,14 +138,12 @@ void reportOverrunTotal(long long skipped, long long longestMs, long long interv
 }
 
 void reportWriteFailure(const std::string &chineseName, const std::string &englishName,
-                        const std::string &reason)
+                        const board::OutputFailure &failure)
 {
-    report("读数无法写入" + chineseName +
-           "，读取已停止。解决办法：腾出磁盘空间，或者把读数写到别的地方。原因：" + reason +
-           "\nthe readings could not be written to " + englishName +
-           ", so the run stopped. What to do: free some disk space, or write the readings "
-           "somewhere else. Reason: " +
-           reason);
+    const Advice &advice = WriteAdvice[failure.cause];
+    report("读数无法写入" + chineseName + "，读取已停止。" + whatToDo(advice, failure, true) +
+           "\nthe readings could not be written to " + englishName + ", so the run stopped. " +
+           whatToDo(advice, failure, false));
 }
 
 } // namespace reader

@@ -2,6 +2,8 @@
 // The reader's own messages on standard error, in Chinese then English, each with what to do.
 // The limits file's are beside its reading, in checkrun.cpp.
 
+#include "outputfailure.h"
+
 #include <string>
 
 namespace reader
@@ -10,8 +12,9 @@ namespace reader
 // Writes each line of `lines` (Chinese first, then English) after the program's name.
 void report(const std::string &lines);
 
-// The --output file at `path` could not be created, for the system's `reason`.
-void reportCannotCreate(const std::string &path, const std::string &reason);
+// The --output file at `path` could not be created, for `failure`: what to do about its cause,
+// and the system's reason.
+void reportCannotCreate(const std::string &path, const board::OutputFailure &failure);
 
 // "没发现板卡!", as the panel says it, then what to do without a board.
 void reportNoBoard();
@@ -27,8 +30,8 @@ void reportFirstOverrun(long long skipped, long long passMs, long long intervalM
 void reportOverrunTotal(long long skipped, long long longestMs, long long intervalMs);
 
 // The run stopped because the output, named `chineseName` and `englishName`, could not be
-// written, for the system's `reason`.
+// written, for `failure`: what to do about its cause, and the system's reason.
 void reportWriteFailure(const std::string &chineseName, const std::string &englishName,
-                        const std::string &reason);
+                        const board::OutputFailure &failure);
 
 } // namespace reader

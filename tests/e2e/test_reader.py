@@ -658,7 +658,7 @@ class ReaderTest(unittest.TestCase):
                                            preexec_fn=limited(limit))
                 _, err = process.communicate(timeout=60)
                 self.assertEqual(process.returncode, 74, err)
-                self.assertEqual(err, reader_write_failure("File too large"))
+                self.assertEqual(err, reader_write_failure("File too large", cause="too large"))
                 with open(path, "rb") as written:
                     data = written.read()
                 self.assertTrue(data.startswith(earlier))
@@ -695,17 +695,17 @@ class ReaderTest(unittest.TestCase):
 
     def test_an_output_file_that_cannot_be_created_is_refused_before_the_board_opens(self):
         cases = {"a folder that is not there": ("no such folder/run.csv",
-                                                "No such file or directory"),
-                 "a folder": (".", "Is a directory"),
-                 "a file for a folder": ("libZB7730.so/run.csv", "Not a directory")}
-        for name, (path, reason) in cases.items():
+                                                "No such file or directory", "no folder"),
+                 "a folder": (".", "Is a directory", "a folder"),
+                 "a file for a folder": ("libZB7730.so/run.csv", "Not a directory", "no folder")}
+        for name, (path, reason, cause) in cases.items():
             with self.subTest(name):
                 reader = self.reader("-n", "1", "--output", path)
                 process = reader.start(cwd=reader.folder, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
                 out, err = process.communicate(timeout=30)
                 self.assertEqual((process.returncode, out), (73, ""))
-                self.assertEqual(err, reader_cannot_create(path, reason))
+                self.assertEqual(err, reader_cannot_create(path, reason, cause))
                 self.assertEqual(reader.entries(), [], "the board was opened")
 
     def test_an_output_file_that_fails_is_an_error_naming_it(self):
@@ -787,7 +787,7 @@ class ReaderTest(unittest.TestCase):
                                    (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1])))
         out, err = process.communicate(timeout=30)
         self.assertEqual((process.returncode, out), (74, ""))
-        self.assertEqual(err, reader_write_failure("File too large", "summary.csv"))
+        self.assertEqual(err, reader_write_failure("File too large", "summary.csv", "too large"))
         self.assertEqual(os.path.getsize(os.path.join(reader.folder, "summary.csv")), 0)
         self.assertTrue(os.path.exists(closing), "the board was not closed")
 

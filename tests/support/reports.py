@@ -148,23 +148,62 @@ READER_SIMULATED_BOARD = (
     "simulated board, not from a real board.\n")
 
 
-def reader_write_failure(reason, file=None):
+# What the reader says to do, Chinese then English, by the cause of an --output file that cannot be
+# created, and of readings that could not be written.
+READER_CREATION_ADVICE = {
+    "no space": ("腾出磁盘空间，或者用 --output 给出别的磁盘上的文件。",
+                 "free some disk space, or give --output a file on another disk."),
+    "a folder": ("这是一个文件夹：用 --output 给出一个文件，比如这个文件夹里的一个新文件。",
+                 "this is a folder: give --output a file, such as a new file in that folder."),
+    "no permission": ("检查这个文件是否只读、文件所在的文件夹是否允许写入，或者用 --output 给出别的文件。",
+                      "check that the file is not read-only and that its folder may be written "
+                      "to, or give --output another file."),
+    "read-only disk": ("这个磁盘是只读的或者有写保护：用 --output 给出可以写入的磁盘上的文件。",
+                       "this disk is read-only or write-protected: give --output a file on a "
+                       "disk that can be written to."),
+    "no folder": ("文件所在的文件夹不存在：检查文件夹的名字，或者先创建这个文件夹。",
+                  "its folder does not exist: check the folder's name, or make the folder "
+                  "first."),
+    "other": ("用 --output 给出别的文件。", "give --output another file."),
+}
+READER_WRITE_ADVICE = {
+    "no space": ("腾出磁盘空间，或者把读数写到别的地方。",
+                 "free some disk space, or write the readings somewhere else."),
+    "too large": ("文件已经达到允许的最大大小（ulimit -f 的限制，或者磁盘文件系统的限制）：放宽限制，或者把读数写到别的文件或磁盘。",
+                  "the file has reached the largest size allowed (by ulimit -f, or by the "
+                  "disk's file system): raise the limit, or write the readings to another file "
+                  "or disk."),
+    "not open": ("输出没有打开（比如被 >&- 关闭了）：运行时让标准输出保持打开，或者用 --output 给出一个文件。",
+                 "the output is not open (closed by >&-, for one): run it with its standard "
+                 "output open, or give --output a file."),
+    "no permission": ("检查是否允许写入这个文件，或者把读数写到别的地方。",
+                      "check that it may be written to, or write the readings somewhere else."),
+    "read-only disk": ("这个磁盘是只读的或者有写保护：把读数写到可以写入的磁盘上。",
+                       "this disk is read-only or write-protected: write the readings to a disk "
+                       "that can be written to."),
+    "other": ("把读数写到别的地方。", "write the readings somewhere else."),
+}
+
+
+def reader_write_failure(reason, file=None, cause="no space", english_reason=None):
     """The reader's report of readings that standard output, or the --output `file`, did not
-    take, for the system's `reason`."""
+    take, for the system's `reason` (on the English line `english_reason`, where it differs) and
+    what it says to do about `cause`."""
     chinese, english = ("文件“%s”" % file, "the file \"%s\"" % file) if file else (
         "标准输出", "standard output")
-    return ("torva5820-read: 读数无法写入%s，读取已停止。解决办法：腾出磁盘空间，或者把读数写到别的"
-            "地方。原因：%s\n"
-            "torva5820-read: the readings could not be written to %s, so the run "
-            "stopped. What to do: free some disk space, or write the readings somewhere else. "
-            "Reason: %s\n" % (chinese, reason, english, reason))
+    advice = READER_WRITE_ADVICE[cause]
+    return ("torva5820-read: 读数无法写入%s，读取已停止。解决办法：%s原因：%s\n"
+            "torva5820-read: the readings could not be written to %s, so the run stopped. "
+            "What to do: %s Reason: %s\n"
+            % (chinese, advice[0], reason, english, advice[1], english_reason or reason))
 
 
-def reader_cannot_create(file, reason):
+def reader_cannot_create(file, reason, cause="no folder", english_reason=None):
     """The reader's report of an --output `file` that could not be opened, for the system's
-    `reason`."""
-    return ("torva5820-read: 无法创建输出文件“%s”，所以没有打开板卡。解决办法：检查文件所在的文件夹是否存在、"
-            "是否可以写入，或者用 --output 给出别的文件。原因：%s\n"
+    `reason` (on the English line `english_reason`, where it differs) and what it says to do
+    about `cause`."""
+    advice = READER_CREATION_ADVICE[cause]
+    return ("torva5820-read: 无法创建输出文件“%s”，所以没有打开板卡。解决办法：%s原因：%s\n"
             "torva5820-read: cannot create the output file \"%s\", so the board was not opened. "
-            "What to do: check that its folder exists and can be written to, or give --output "
-            "another file. Reason: %s\n" % (file, reason, file, reason))
+            "What to do: %s Reason: %s\n"
+            % (file, advice[0], reason, file, advice[1], english_reason or reason))

@@ -541,7 +541,9 @@ class ReaderTest(unittest.TestCase):
         # The reason is Wine's, in Windows' words and with its code.
         reason = re.match(r"torva5820-read: .*原因：(.+ \(\d+\))\n", done.stderr)
         self.assertIsNotNone(reason, done.stderr)
-        self.assertEqual(done.stderr, reader_write_failure(reason.group(1)))
+        # Wine gives a file grown past the limit as a general failure, which has no advice of
+        # its own.
+        self.assertEqual(done.stderr, reader_write_failure(reason.group(1), cause="other"))
         with open(path, "rb") as written:
             data = written.read()
         self.assertTrue(data.startswith(earlier))

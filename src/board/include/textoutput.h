@@ -3,6 +3,8 @@
 // written in UTF-16, so that Chinese shows whatever its code page; a file or a pipe, and every
 // stream on Linux, gets the UTF-8 bytes as they are.
 
+#include "outputfailure.h"
+
 #include <cstdio>
 #include <string>
 
@@ -14,10 +16,10 @@ namespace board
 bool writeText(std::FILE *stream, const std::string &text);
 
 // How a write of lines ended: all written, on an output no longer read (a closed pipe), or failed
-// for another reason (no space, an I/O error, a file too large), in the system's own words.
+// for another reason (no space, an I/O error, a file too large), with its cause.
 struct LinesWritten {
     enum End { Whole, Closed, Failed } end = Whole;
-    std::string reason; // for Failed
+    OutputFailure failure; // for Failed
 };
 
 // Writes `lines`, whole lines each ending in '\n', to `stream` straight to the system, so that
@@ -34,7 +36,7 @@ bool isTerminal(std::FILE *stream);
 int terminalColumns(std::FILE *stream);
 
 // Opens the file at `path` (UTF-8) for writing, created or emptied as a shell's ">" does, for
-// writeLines; null with `reason`, in the system's own words, when it cannot be.
-std::FILE *createOutputFile(const std::string &path, std::string &reason);
+// writeLines; null with `failure` saying why when it cannot be.
+std::FILE *createOutputFile(const std::string &path, OutputFailure &failure);
 
 } // namespace board
