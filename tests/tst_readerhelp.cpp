@@ -29,6 +29,8 @@ void TestReaderHelp::wrapping_data()
         << QStringList{"the gain, 1,", "2, 4 or 8; 1", "by default"};
     QTest::newRow("Chinese between its characters")
         << "读取的次数，默认为一次" << 8 << QStringList{"读取的次", "数，默认", "为一次"};
+    QTest::newRow("Chinese between its characters, after Latin on the line")
+        << "用 UTC 表示时间" << 10 << QStringList{"用 UTC 表", "示时间"};
     QTest::newRow("no closing mark first on a line")
         << "一二三，四" << 6 << QStringList{"一二", "三，四"};
     QTest::newRow("no opening mark last on a line")
