@@ -2,6 +2,7 @@
 // board is opened, and the usage that explains them.
 
 #include "gains.h"
+#include "readerhelp.h"
 #include "readeroptions.h"
 
 #include <QOperatingSystemVersion>
@@ -32,6 +33,8 @@ private slots:
     void durations();
     void durationsRefused_data();
     void durationsRefused();
+    void channelListsRefused_data();
+    void channelListsRefused();
     void outputFile();
     void check_data();
     void check();
@@ -41,10 +44,12 @@ private slots:
     void utcOnlyWhenAsked();
     void usageExplainsEveryOption_data();
     void usageExplainsEveryOption();
-    void usageFitsATerminal();
+    void usageAtAWidth_data();
+    void usageAtAWidth();
+    void usageTextsUnbroken();
     void usageInThePlatformsWords_data();
     void usageInThePlatformsWords();
-    void usageInBothLanguagesLineForLine();
+    void usageInBothLanguagesOptionForOption();
     void usageStatesTheDefaultsInUse_data();
     void usageStatesTheDefaultsInUse();
 };
@@ -104,6 +109,14 @@ QString explanationLinesOf(const QString &usage, const QString &option)
     for (const QString &next : match.captured(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         lines << next.trimmed();
     return lines.join(QLatin1Char('\n'));
+}
+
+// A width at which nothing wraps: each option's explanation, and each paragraph, on one line.
+constexpr size_t Unwrapped = 100000;
+
+QString usageAt(bool chinese, size_t columns)
+{
+    return QString::fromStdString(reader::readerUsage(chinese, columns));
 }
 
 bool onWindows()
@@ -361,17 +374,70 @@ void TestReaderOptions::usageExplainsEveryOption()
 {
     QFETCH(QString, option);
     QFETCH(QString, explained);
-    const QString usage = QString::fromStdString(reader::readerUsage(false));
+    const QString usage = usageAt(false, reader::DefaultHelpColumns);
     const QString explanation = explanationOf(usage, option);
     QVERIFY2(explanation.contains(explained), qPrintable(usage));
 }
 
-void TestReaderOptions::usageFitsATerminal()
+// At each width and in each language: every line fits, but for an option's own name on a
+// terminal narrower than the names; the characters are those of the unwrapped text, in its order;
+// no line starts with a closing mark or ends with an opening one; and every line of an
+// explanation starts at its column.
+void TestReaderOptions::usageAtAWidth_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("explanationColumn");
+    for (const auto &[language, chinese] :
+         {std::pair{"English", false}, std::pair{"Chinese", true}}) {
+        QTest::addRow("%s, a pipe's 79", language) << chinese << 79 << 23;
+        QTest::addRow("%s, a 40-column terminal's 39", language) << chinese << 39 << 8;
+        QTest::addRow("%s, very narrow", language) << chinese << 12 << 0;
+    }
+}
+
+void TestReaderOptions::usageAtAWidth()
+{
+    QFETCH(bool, chinese);
+    QFETCH(int, width);
+    QFETCH(int, explanationColumn);
+    const QString usage = usageAt(chinese, size_t(width));
+    const QRegularExpression optionLine(QStringLiteral("^  (?:-\\w, |    )--[\\w-]+(?: [A-Z]+)?"));
+    const QString closing = QStringLiteral("，。、：；）”");
+    const QString opening = QStringLiteral("（“");
+    bool inOptions = false;
+    for (const QString &line : usage.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch option = optionLine.match(line);
+        inOptions = (inOptions || option.hasMatch()) && !line.isEmpty();
+        QVERIFY2(columns(line) <= width || option.captured() == line, qPrintable(line));
+        QVERIFY2(line.isEmpty() || !closing.contains(line.front()), qPrintable(line));
+        QVERIFY2(line.isEmpty() || !opening.contains(line.back()), qPrintable(line));
+        if (inOptions && !option.hasMatch())
+            QVERIFY2(line.indexOf(QRegularExpression(QStringLiteral("\\S"))) == explanationColumn,
+                     qPrintable(line));
+        if (inOptions && option.hasMatch() && line.size() > option.capturedLength())
+            QVERIFY2(line.indexOf(QRegularExpression(QStringLiteral("\\S")),
+                                  option.capturedLength()) == explanationColumn,
+                     qPrintable(line));
+    }
+    const QRegularExpression blanks(QStringLiteral("\\s"));
+    QCOMPARE(QString(usage).remove(blanks), usageAt(chinese, Unwrapped).remove(blanks));
+}
+
+// No text carries breaks of its own: where nothing wraps, the intro's two lines, one line an
+// option, and one closing paragraph.
+void TestReaderOptions::usageTextsUnbroken()
 {
     for (const bool chinese : {false, true}) {
-        const QString usage = QString::fromStdString(reader::readerUsage(chinese));
-        for (const QString &line : usage.split(QLatin1Char('\n')))
-            QVERIFY2(columns(line) <= 80, qPrintable(line));
+        const QStringList lines = usageAt(chinese, Unwrapped).split(QLatin1Char('\n'));
+        const QRegularExpression optionLine(
+            QStringLiteral("^  (?:-\\w, |    )--[\\w-]+(?: [A-Z]+)? +\\S"));
+        QCOMPARE(lines.size(), 2 + 1 + int(lines.filter(optionLine).size()) + 1 + 1 + 1);
+        QVERIFY(lines.filter(optionLine).size() >= 17);
+        for (int row = 3; row < lines.size() - 3; ++row)
+            QVERIFY2(optionLine.match(lines[row]).hasMatch(), qPrintable(lines[row]));
+        QCOMPARE(lines[lines.size() - 3], QString());
+        QCOMPARE(lines.last(), QString());
     }
 }
 
@@ -383,45 +449,45 @@ void TestReaderOptions::usageInThePlatformsWords_data()
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("quiet");
-    QTest::addColumn<QString>("ending"); // the last two lines
+    QTest::addColumn<QString>("ending"); // the last two sentences
     QTest::addColumn<QStringList>("otherWords");
     const QStringList linuxWords{"signal", "terminal", "信号", "终端", "torva5820-read(1)"};
     const QStringList windowsWords{"Ctrl+", "Command Prompt", "命令提示符", "说明.txt", "第五节"};
     if (onWindows()) {
         QTest::newRow("Windows, English")
             << false
-            << "rather than a line a pass, write at the end, on\nCtrl+C or Ctrl+Break too, "
-               "one line a channel:\nchannel,passes,min,mean,max,stdev"
-            << "no status line: with the lines going elsewhere, a\nCommand Prompt window shows one "
-               "on standard error,\nrewritten each second"
-            << "points it overran, and standard error says so. The exit statuses are listed in\n"
+            << "rather than a line a pass, write at the end, on Ctrl+C or Ctrl+Break too, one "
+               "line a channel: channel,passes,min,mean,max,stdev"
+            << "no status line: with the lines going elsewhere, a Command Prompt window shows one "
+               "on standard error, rewritten each second"
+            << "points it overran, and standard error says so. The exit statuses are listed in "
                "section 五 of 说明.txt in the program's folder.\n"
             << linuxWords;
         QTest::newRow("Windows, Chinese")
             << true
-            << "不是每次读取写一行，而是在结束时（按 Ctrl+C 或\nCtrl+Break 结束时也一样）每个通道"
-               "写一行：\nchannel,passes,min,mean,max,stdev"
-            << "不显示状态行：各行写到别处时，命令提示符窗口\n会在标准错误上显示一行状态，每秒\n"
+            << "不是每次读取写一行，而是在结束时（按 Ctrl+C 或 Ctrl+Break 结束时也一样）每个通道"
+               "写一行：channel,passes,min,mean,max,stdev"
+            << "不显示状态行：各行写到别处时，命令提示符窗口会在标准错误上显示一行状态，每秒"
                "更新一次"
-            << "并在标准错误上说明。各种退出码列在程序所在文件夹的\n说明.txt 第五节中。\n"
+            << "并在标准错误上说明。各种退出码列在程序所在文件夹的说明.txt 第五节中。\n"
             << linuxWords;
         return;
     }
     QTest::newRow("Linux, English")
         << false
-        << "rather than a line a pass, write at the end, on a\nsignal too, one line a channel: "
-           "channel,passes,min,\nmean,max,stdev"
-        << "no status line: with the lines going elsewhere, a\nterminal's standard error shows "
-           "one, rewritten each\nsecond"
-        << "points it overran, and standard error says so. The exit statuses are listed in\n"
+        << "rather than a line a pass, write at the end, on a signal too, one line a channel: "
+           "channel,passes,min,mean,max,stdev"
+        << "no status line: with the lines going elsewhere, a terminal's standard error shows "
+           "one, rewritten each second"
+        << "points it overran, and standard error says so. The exit statuses are listed in "
            "the manual page, torva5820-read(1).\n"
         << windowsWords;
     QTest::newRow("Linux, Chinese")
         << true
-        << "不是每次读取写一行，而是在结束时（因信号\n结束时也一样）每个通道写一行：channel,"
-           "passes,min,\nmean,max,stdev"
-        << "不显示状态行：各行写到别处时，终端的标准\n错误上会显示一行状态，每秒\n更新一次"
-        << "并在标准错误上说明。各种退出状态列在使用手册\ntorva5820-read(1) 中。\n"
+        << "不是每次读取写一行，而是在结束时（因信号结束时也一样）每个通道写一行：channel,"
+           "passes,min,mean,max,stdev"
+        << "不显示状态行：各行写到别处时，终端的标准错误上会显示一行状态，每秒更新一次"
+        << "并在标准错误上说明。各种退出状态列在使用手册 torva5820-read(1) 中。\n"
         << windowsWords;
 }
 
@@ -432,29 +498,29 @@ void TestReaderOptions::usageInThePlatformsWords()
     QFETCH(QString, quiet);
     QFETCH(QString, ending);
     QFETCH(QStringList, otherWords);
-    const QString usage = QString::fromStdString(reader::readerUsage(chinese));
+    const QString usage = usageAt(chinese, Unwrapped);
     QCOMPARE(explanationLinesOf(usage, QStringLiteral("-s, --summary")), summary);
     QCOMPARE(explanationLinesOf(usage, QStringLiteral("-q, --quiet")), quiet);
-    QVERIFY2(usage.endsWith(QLatin1Char('\n') + ending), qPrintable(usage));
+    QVERIFY2(usage.endsWith(ending), qPrintable(usage));
     for (const QString &word : otherWords)
         QVERIFY2(!usage.contains(word), qPrintable(word + QLatin1Char('\n') + usage));
 }
 
-// The Chinese text has the English one's lines: each option, and each line of its explanation,
-// on the same line, starting in the same column.
-void TestReaderOptions::usageInBothLanguagesLineForLine()
+// Both languages list the same options in the same order, at each width, and start their
+// explanations in the same column.
+void TestReaderOptions::usageInBothLanguagesOptionForOption()
 {
-    const QStringList english = QString::fromStdString(reader::readerUsage(false)).split('\n');
-    const QStringList chinese = QString::fromStdString(reader::readerUsage(true)).split('\n');
-    QCOMPARE(chinese.size(), english.size());
     const QRegularExpression optionColumn(
-        QStringLiteral("^  (?:-\\w, |    )--\\S*(?: [A-Z]+)? +|^ +"));
-    for (int row = 0; row < english.size(); ++row) {
-        const QString inEnglish = optionColumn.match(english[row]).captured();
-        QVERIFY2(optionColumn.match(chinese[row]).captured() == inEnglish,
-                 qPrintable(english[row] + QLatin1Char('\n') + chinese[row]));
-        QVERIFY2(english[row].isEmpty() == chinese[row].isEmpty(),
-                 qPrintable(english[row] + QLatin1Char('\n') + chinese[row]));
+        QStringLiteral("^  (?:-\\w, |    )--\\S*(?: [A-Z]+)?(?: +|$)"),
+        QRegularExpression::MultilineOption);
+    for (const size_t width : {size_t(79), size_t(39)}) {
+        QStringList inEnglish, inChinese;
+        for (const auto &[chinese, list] :
+             {std::pair{false, &inEnglish}, std::pair{true, &inChinese}})
+            for (auto match = optionColumn.globalMatch(usageAt(chinese, width)); match.hasNext();)
+                *list << match.next().captured();
+        QVERIFY(inEnglish.size() >= 17);
+        QCOMPARE(inChinese, inEnglish);
     }
 }
 
@@ -491,7 +557,7 @@ void TestReaderOptions::usageStatesTheDefaultsInUse_data()
     QTest::newRow("gain") << "-g, --gain G"
                           << "; (\\d+) by default$" << gain << "；默认为 (\\d+)$" << gain;
     QTest::newRow("passes") << "-n, --passes N"
-                            << "; (\\d+) by default," << passes << "； ?默认为 (\\d+) 次" << passes;
+                            << "; (\\d+) by default," << passes << "；默认为 (\\d+) 次" << passes;
     QTest::newRow("passes with a duration")
         << "-n, --passes N"
         << ", (no limit) with --duration$" << (unlimitedWithDuration ? "no limit" : "")
@@ -500,8 +566,8 @@ void TestReaderOptions::usageStatesTheDefaultsInUse_data()
                               << "; (\\d+) by default$" << interval << "；默认为 (\\d+)$"
                               << interval;
     QTest::newRow("duration") << "-d, --duration TIME"
-                              << "; (\\d+) for no limit, the default$" << duration
-                              << "； ?(\\d+) 表示不限时长，这也是默认值$" << duration;
+                              << "; (\\d+) or inf for no limit, the default$" << duration
+                              << "；(\\d+) 或 inf 表示不限时长，这也是默认值$" << duration;
     QTest::newRow("a duration's unit")
         << "-d, --duration TIME"
         << " for (\\w+) \\(the default\\)" << unit.first << "表示(\\S)（默认）" << unit.second;
@@ -532,7 +598,7 @@ void TestReaderOptions::usageStatesTheDefaultsInUse()
     QFETCH(QString, inChinese);
     for (const auto &[inChineseText, pattern, inCode] :
          {std::tuple{false, english, inEnglish}, std::tuple{true, chinese, inChinese}}) {
-        const QString usage = QString::fromStdString(reader::readerUsage(inChineseText));
+        const QString usage = usageAt(inChineseText, Unwrapped);
         const QString explanation = explanationOf(usage, option);
         const QRegularExpressionMatch stated = QRegularExpression(pattern).match(explanation);
         QVERIFY2(stated.hasMatch(), qPrintable(explanation));
@@ -557,11 +623,33 @@ void TestReaderOptions::durations_data()
     QTest::newRow("a point and no fraction") << words("-d 3.") << 3 * S << 0LL;
     QTest::newRow("a nanosecond") << words("-d 0.000000001") << 1LL << 0LL;
     QTest::newRow("less than one, rounded up") << words("-d 0.0000000001s") << 1LL << 0LL;
+    QTest::newRow("far less than one, never 0") << words("-d 0.00000000000000000001") << 1LL << 0LL;
     QTest::newRow("a tenth of a day, exact") << words("-d 0.1d") << 8640 * S << 0LL;
     QTest::newRow("0: no time limit, as timeout's") << words("-d 0") << 0LL << 1LL;
+    QTest::newRow("0 in hours") << words("-d 0.0h") << 0LL << 1LL;
     QTest::newRow("the longest") << words("-d 1000000000") << 1000000000 * S << 0LL;
     QTest::newRow("the longest in days") << words("-d 11574d") << 11574 * 86400 * S << 0LL;
     QTest::newRow("with passes 0") << words("-n 0 -d 5") << 5 * S << 0LL;
+    // As strtod reads a number in the C locale, as timeout(1) does.
+    QTest::newRow("an exponent") << words("-d 1e1") << 10 * S << 0LL;
+    QTest::newRow("a capital exponent with a unit") << words("-d 2E1m") << 1200 * S << 0LL;
+    QTest::newRow("a negative exponent, exact") << words("-d 15e-1") << 3 * S / 2 << 0LL;
+    QTest::newRow("an exponent below a nanosecond, rounded up") << words("-d 1e-400") << 1LL << 0LL;
+    QTest::newRow("the longest by its exponent") << words("-d 1e+9") << 1000000000 * S << 0LL;
+    QTest::newRow("hexadecimal") << words("-d 0x10") << 16 * S << 0LL;
+    QTest::newRow("hexadecimal in minutes") << words("-d 0X10m") << 960 * S << 0LL;
+    QTest::newRow("hexadecimal: d a digit, as strtod reads it")
+        << words("-d 0x1d") << 29 * S << 0LL;
+    QTest::newRow("a hexadecimal fraction and exponent") << words("-d 0x1.8p1") << 3 * S << 0LL;
+    QTest::newRow("a hexadecimal exponent below 1") << words("-d 0x1P-2s") << S / 4 << 0LL;
+    QTest::newRow("a plus sign") << words("-d +5") << 5 * S << 0LL;
+    QTest::newRow("a blank first, as strtod skips") << words("-d \t5") << 5 * S << 0LL;
+    QTest::newRow("minus 0: 0") << words("-d -0") << 0LL << 1LL;
+    // Infinity: no time limit, and without --passes no limit on them either.
+    QTest::newRow("infinity") << words("-d inf") << 0LL << 0LL;
+    QTest::newRow("infinity spelt out, in days") << words("--duration=INFINITYd") << 0LL << 0LL;
+    QTest::newRow("infinity with passes") << words("-d +Inf -n 5") << 0LL << 5LL;
+    QTest::newRow("infinity after passes") << words("-n 5 -d inf") << 0LL << 5LL;
 }
 
 void TestReaderOptions::durations()
@@ -581,54 +669,104 @@ void TestReaderOptions::durationsRefused_data()
     QTest::addColumn<std::vector<std::string>>("arguments");
     QTest::addColumn<QString>("chinese");
     QTest::addColumn<QString>("english");
-    const auto notATime = [](const char *spelled, const char *value) {
-        return std::make_pair(
-            QStringLiteral(
-                "%1 取一个 0 或更大的数，可以带小数和单位 s、m、h 或 d（秒、分、时、天），"
-                "例如 90、1.5m、2h，不能是“%2”。")
-                .arg(QLatin1String(spelled), QString::fromUtf8(value)),
-            QStringLiteral(
-                "%1 takes a number from 0 up, which may have a fraction and a unit s, m, "
-                "h or d, such as 90, 1.5m or 2h, not \"%2\"")
-                .arg(QLatin1String(spelled), QString::fromUtf8(value)));
+    const auto row = [](const char *name, const char *spelled, const char *value,
+                        const QString &chinese, const QString &english) {
+        QTest::newRow(name) << std::vector<std::string>{spelled, value}
+                            << chinese.arg(QLatin1String(spelled), QString::fromUtf8(value))
+                            << english.arg(QLatin1String(spelled), QString::fromUtf8(value));
     };
-    const auto row = [&](const char *name, const char *line, const char *spelled,
-                         const char *value) {
-        const auto [chinese, english] = notATime(spelled, value);
-        QTest::newRow(name) << words(line) << chinese << english;
-    };
-    row("empty", "--duration ''", "--duration", "");
-    row("empty, attached", "--duration=", "--duration", "");
-    row("negative", "-d -5", "-d", "-5");
-    row("junk", "-d ten", "-d", "ten");
-    row("a unit alone", "-d s", "-d", "s");
-    row("a point alone", "-d .", "-d", ".");
-    row("milliseconds", "-d 500ms", "-d", "500ms");
-    row("a unit other than s, m, h or d", "-d 2w", "-d", "2w");
-    row("a capital unit", "-d 2M", "-d", "2M");
-    row("an exponent", "-d 1e3", "-d", "1e3");
-    row("two points", "-d 1.2.3", "-d", "1.2.3");
-    row("a sign", "-d +5", "-d", "+5");
-    row("a blank", "-d 5\t", "-d", "5\t");
-    row("a comma for a point", "-d 1,5", "-d", "1,5");
-    row("infinity", "-d inf", "-d", "inf");
-    const auto tooLong = [](const char *spelled, const char *value) {
-        return std::make_pair(
-            QStringLiteral("%1 最长是 1000000000 秒（约 31 年），不能是“%2”。")
-                .arg(QLatin1String(spelled), QLatin1String(value)),
-            QStringLiteral("%1 takes at most 1000000000 seconds (some 31 years), not \"%2\"")
-                .arg(QLatin1String(spelled), QLatin1String(value)));
-    };
+    const QString notATime = QStringLiteral(
+        "%1 取一个 0 或更大的数，可以带小数和单位 s、m、h 或 d（秒、分、时、天），例如 90、"
+        "1.5m、2h 或 inf，不能是“%2”。");
+    const QString notATimeInEnglish =
+        QStringLiteral("%1 takes a number from 0 up, which may have a fraction and a unit s, m, "
+                       "h or d, such as 90, 1.5m, 2h or inf, not \"%2\"");
+    for (const auto &[name, spelled, value] :
+         {std::tuple{"empty", "--duration", ""}, std::tuple{"junk", "-d", "ten"},
+          std::tuple{"a unit alone", "-d", "s"}, std::tuple{"a point alone", "-d", "."},
+          std::tuple{"milliseconds", "-d", "500ms"},
+          std::tuple{"a unit other than s, m, h or d", "-d", "2w"},
+          std::tuple{"a capital unit", "-d", "2M"}, std::tuple{"two units", "-d", "5ss"},
+          std::tuple{"an exponent without digits", "-d", "1e"},
+          std::tuple{"an exponent's sign without digits", "-d", "1e+s"},
+          std::tuple{"hexadecimal without digits", "-d", "0x"},
+          std::tuple{"a binary exponent without digits", "-d", "0x1p"},
+          std::tuple{"a decimal number with a binary exponent", "-d", "1p3"},
+          std::tuple{"two points", "-d", "1.2.3"}, std::tuple{"a blank after", "-d", "5\t"},
+          std::tuple{"a comma for a point", "-d", "1,5"},
+          std::tuple{"infinity, misspelt", "-d", "infinit"}, std::tuple{"two signs", "-d", "+-5"}})
+        row(name, spelled, value, notATime, notATimeInEnglish);
+    // Empty, attached: the option as it was spelled.
+    QTest::newRow("empty, attached")
+        << words("--duration=") << notATime.arg(QStringLiteral("--duration"), QString())
+        << notATimeInEnglish.arg(QStringLiteral("--duration"), QString());
+    const QString notANumber =
+        QStringLiteral("%1 取一个时长，例如 90、1.5m、2h 或 inf；“%2”不是数。");
+    const QString notANumberInEnglish =
+        QStringLiteral("%1 takes a time such as 90, 1.5m, 2h or inf; \"%2\" is not a number");
+    for (const auto &[name, value] :
+         {std::pair{"NaN", "nan"}, std::pair{"NaN with a unit", "NaNs"},
+          std::pair{"NaN with its characters", "nan(0x1_f)"}, std::pair{"NaN negative", "-nan"}})
+        row(name, "-d", value, notANumber, notANumberInEnglish);
+    const QString negative = QStringLiteral("%1 取 0 或更大的时长，不能是负数“%2”。");
+    const QString negativeInEnglish =
+        QStringLiteral("%1 takes a time from 0 up, not the negative \"%2\"");
+    for (const auto &[name, value] :
+         {std::pair{"negative", "-5"}, std::pair{"a negative fraction of a minute", "-0.5m"},
+          std::pair{"negative infinity", "-inf"}, std::pair{"negative and too long", "-1e400"},
+          std::pair{"negative hexadecimal", "-0x1p-3"}})
+        row(name, "-d", value, negative, negativeInEnglish);
+    const QString tooLong =
+        QStringLiteral("%1 最长是 1000000000 秒（约 31 年），不能是“%2”；不限时长请写 0 或 inf。");
+    const QString tooLongInEnglish = QStringLiteral(
+        "%1 takes at most 1000000000 seconds (some 31 years), not \"%2\"; for no limit, give 0 "
+        "or inf");
     for (const auto &[name, spelled, value] :
          {std::tuple{"past the longest", "-d", "1000000000.000000001"},
           std::tuple{"days past the longest", "--duration", "11575d"},
-          std::tuple{"past what the clock holds", "-d", "99999999999999999999999h"}}) {
-        const auto [chinese, english] = tooLong(spelled, value);
-        QTest::newRow(name) << std::vector<std::string>{spelled, value} << chinese << english;
-    }
+          std::tuple{"past what the clock holds", "-d", "99999999999999999999999h"},
+          std::tuple{"past the longest by its exponent", "-d", "1.0000000001e9"},
+          std::tuple{"past what a double holds", "-d", "1e400"},
+          std::tuple{"an exponent past what any number holds", "-d", "1e99999999999999999999"},
+          std::tuple{"hexadecimal past the longest", "-d", "0x1p100"},
+          std::tuple{"hexadecimal one past the longest", "-d", "0x3B9ACA00.00001"}})
+        row(name, spelled, value, tooLong, tooLongInEnglish);
 }
 
 void TestReaderOptions::durationsRefused()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    std::string error;
+    QVERIFY(!parseReaderArguments(arguments, error));
+    QCOMPARE(QString::fromStdString(error), chinese + QLatin1Char('\n') + english);
+}
+
+// A channel list's refusals, whole in both languages.
+void TestReaderOptions::channelListsRefused_data()
+{
+    QTest::addColumn<std::vector<std::string>>("arguments");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("a channel past 31") << words("-c 32") << "-c：没有通道 32，通道是 0 到 31。"
+                                       << "-c: there is no channel 32; the channels are 0 to 31";
+    QTest::newRow("a range running past 31")
+        << words("--channels 0-40") << "--channels：没有通道 40，通道是 0 到 31。"
+        << "--channels: there is no channel 40; the channels are 0 to 31";
+    QTest::newRow("a range starting past 31")
+        << words("-c 1,40-41") << "-c：没有通道 40，通道是 0 到 31。"
+        << "-c: there is no channel 40; the channels are 0 to 31";
+    QTest::newRow("a channel named twice") << words("-c 5,5") << "-c：通道 5 列了两次。"
+                                           << "-c names channel 5 twice";
+    QTest::newRow("a channel inside a range named")
+        << words("--channels=0-7,5") << "--channels：通道 5 列了两次。"
+        << "--channels names channel 5 twice";
+    QTest::newRow("ranges that overlap") << words("-c 0-8,8-9") << "-c：通道 8 列了两次。"
+                                         << "-c names channel 8 twice";
+}
+
+void TestReaderOptions::channelListsRefused()
 {
     QFETCH(std::vector<std::string>, arguments);
     QFETCH(QString, chinese);

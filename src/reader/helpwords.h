@@ -1,7 +1,7 @@
 #pragma once
 // The words of --help that differ between platforms, one source file each: what ends a run early,
 // where the status line shows and where the exit statuses are listed. Each in English and in
-// Chinese, line for line; "\n" starts another line.
+// Chinese, one unbroken text that --help wraps.
 
 namespace reader::helpwords
 {
@@ -12,7 +12,7 @@ extern const char SummaryHelpChinese[];
 // --quiet's explanation: where the status line shows.
 extern const char QuietHelp[];
 extern const char QuietHelpChinese[];
-// The end of --help's last paragraph, on the line that it starts: where the exit statuses are.
+// The end of --help's last paragraph: where the exit statuses are.
 extern const char ExitStatuses[];
 extern const char ExitStatusesChinese[];
 

@@ -5,6 +5,7 @@
 #include "arguments.h"
 #include "checkrun.h"
 #include "exitstatus.h"
+#include "readerhelp.h"
 #include "readeroptions.h"
 #include "readerrun.h"
 #include "readingsoutput.h"
@@ -30,7 +31,10 @@ int main(int argc, char *argv[])
         return reader::StatusUsage;
     }
     if (options->help) {
-        board::writeText(stdout, reader::readerUsage(SystemLanguageIsChinese()));
+        // Laid out at the terminal's width, or at 79 columns into a file or a pipe.
+        board::writeText(stdout,
+                         reader::readerUsage(SystemLanguageIsChinese(),
+                                             reader::helpColumns(board::terminalColumns(stdout))));
         return 0;
     }
     if (options->version) {

@@ -43,8 +43,8 @@ struct Option {
     const char *name;  // the long form
     char shortName;    // 0: none
     const char *value; // the value's name in --help; null for a switch
-    // Its explanation in --help, in English and in Chinese, line for line: "\n" starts another
-    // line, "{gains}" stands for the gain list. Words that differ by platform are helpwords'.
+    // Its explanation in --help, in English and in Chinese, each one unbroken text that --help
+    // wraps; "{gains}" stands for the gain list. Words that differ by platform are helpwords'.
     const char *help;
     const char *chineseHelp;
 };
@@ -54,48 +54,46 @@ constexpr Option Options[] = {
     {Setting::Gain, "--gain", 'g', "G", "the gain, {gains}; 1 by default",
      "增益，{gains}；默认为 1"},
     {Setting::Passes, "--passes", 'n', "N",
-     "how many passes to read; 0 reads until interrupted;\n1 by default, no limit with --duration",
-     "读取的次数；0 表示一直读到被中断为止；\n默认为 1 次，给了 --duration 则不限次数"},
+     "how many passes to read; 0 reads until interrupted; 1 by default, no limit with --duration",
+     "读取的次数；0 表示一直读到被中断为止；默认为 1 次，给了 --duration 则不限次数"},
     {Setting::Interval, "--interval", 'i', "MS",
-     "milliseconds from the start of one pass to the start of\nthe next; 1000 by default",
-     "从一次读取开始到下一次读取开始的\n毫秒数；默认为 1000"},
+     "milliseconds from the start of one pass to the start of the next; 1000 by default",
+     "从一次读取开始到下一次读取开始的毫秒数；默认为 1000"},
     {Setting::Duration, "--duration", 'd', "TIME",
-     "take the passes due before TIME from the first: a\nnumber, which may have a fraction, with "
-     "s, m, h or d\n"
-     "for seconds (the default), minutes, hours or days;\n0 for no limit, the default",
-     "只读从第一次读取起、TIME 之前到时的各次：\n一个数，可以带小数，后面加 s、m、h 或 d，\n"
-     "表示秒（默认）、分、时或天；\n0 表示不限时长，这也是默认值"},
+     "take the passes due before TIME from the first: a number, which may have a fraction or an "
+     "exponent, with s, m, h or d for seconds (the default), minutes, hours or days; 0 or inf for "
+     "no limit, the default",
+     "只读从第一次读取起、TIME 之前到时的各次：一个数，可以带小数或指数，后面加 s、m、h 或 d，"
+     "表示秒（默认）、分、时或天；0 或 inf 表示不限时长，这也是默认值"},
     {Setting::Channels, "--channels", 'c', "LIST",
-     "only these channels' columns, in channel order: channels\nand ranges such as "
-     "0-7,12,31; all 32 by default",
-     "只输出这些通道的列，按通道顺序排列：写通道号\n和范围，例如 0-7,12,31；默认为全部 32 路"},
+     "only these channels' columns, in channel order: channels and ranges such as 0-7,12,31; all "
+     "32 by default",
+     "只输出这些通道的列，按通道顺序排列：写通道号和范围，例如 0-7,12,31；默认为全部 32 路"},
     {Setting::Output, "--output", 'o', "FILE",
-     "write the lines to FILE, created or emptied first,\nrather than to standard output",
-     "把各行写到文件 FILE（先创建或清空），\n而不是写到标准输出"},
+     "write the lines to FILE, created or emptied first, rather than to standard output",
+     "把各行写到文件 FILE（先创建或清空），而不是写到标准输出"},
     {Setting::Summary, "--summary", 's', nullptr, helpwords::SummaryHelp,
      helpwords::SummaryHelpChinese},
     {Setting::Quiet, "--quiet", 'q', nullptr, helpwords::QuietHelp, helpwords::QuietHelpChinese},
     {Setting::Header, "--header", 0, nullptr,
-     "write first the line that names the columns (time,\nch00, ...); the default",
-     "先写一行列名（time,\nch00, ...）；这是默认做法"},
+     "write first the line that names the columns (time, ch00, ...); the default",
+     "先写一行列名（time, ch00, ...）；这是默认做法"},
     {Setting::Header, "--no-header", 0, nullptr, "leave that line out", "不写这一行"},
     {Setting::Utc, "--utc", 0, nullptr,
-     "give each pass's time in UTC, ending \"Z\", rather than\nin local time",
-     "每次读取的时间用 UTC 表示，以“Z”结尾，\n而不用本地时间"},
+     "give each pass's time in UTC, ending \"Z\", rather than in local time",
+     "每次读取的时间用 UTC 表示，以“Z”结尾，而不用本地时间"},
     {Setting::Check, "--check", 'C', "LIMITS",
-     "check the board against the limits file LIMITS, CSV of\n"
-     "channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]:\n"
-     "at each gain it names, --passes passes (10 by default)\n"
-     "once --discard are thrown away; a report row for each\n"
-     "channel and gain; status 0 if all pass, 3 if any fails",
-     "按限值文件 LIMITS 检查板卡，它是 CSV，列为\n"
-     "channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]：\n"
-     "在其中每个增益下读 --passes 次（默认 10 次），\n"
-     "读之前先丢弃 --discard 次；每个通道和增益报告\n"
-     "一行；全部合格时状态为 0，有不合格的为 3"},
+     "check the board against the limits file LIMITS, CSV of "
+     "channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]: at each gain it names, --passes "
+     "passes (10 by default) once --discard are thrown away; a report row for each channel and "
+     "gain; status 0 if all pass, 3 if any fails",
+     "按限值文件 LIMITS 检查板卡，它是 CSV，列为 "
+     "channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]：在其中每个增益下读 --passes 次"
+     "（默认 10 次），读之前先丢弃 --discard 次；每个通道和增益报告一行；全部合格时状态为 0，"
+     "有不合格的为 3"},
     {Setting::Discard, "--discard", 0, "N",
-     "with --check, passes read and thrown away at each gain\nbefore its passes; 1 by default",
-     "与 --check 一起用：每个增益下先读后丢弃的\n次数，让输入稳定；默认为 1"},
+     "with --check, passes read and thrown away at each gain before its passes; 1 by default",
+     "与 --check 一起用：每个增益下先读后丢弃的次数，让输入稳定；默认为 1"},
     {Setting::Serial, "--serial", 0, "TEXT",
      "with --check, the board's serial number for the report",
      "与 --check 一起用：写进报告的板卡序列号"},
@@ -160,7 +158,7 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
     case Setting::Interval:
         return readCount(spelled, *value, MaxIntervalMs, options.intervalMs);
     case Setting::Duration:
-        return readDuration(spelled, *value, options.durationNs);
+        return readDuration(spelled, *value, options.durationNs, options.endless);
     case Setting::Channels:
         return readChannelList(spelled, *value, options.channels);
     case Setting::Output:
@@ -322,7 +320,7 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
         }
     }
     // A time alone decides how long a run lasts: one pass is the default only without one.
-    if (options.durationNs > 0 && given[int(Setting::Passes)].empty())
+    if ((options.durationNs > 0 || options.endless) && given[int(Setting::Passes)].empty())
         options.passes = 0;
     if (const std::optional<Refusal> refusal = checkCombination(options, given)) {
         error = refusal->chinese + '\n' + refusal->english;
@@ -331,7 +329,7 @@ std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string>
     return options;
 }
 
-std::string readerUsage(bool chinese)
+std::string readerUsage(bool chinese, size_t columns)
 {
     std::vector<HelpEntry> entries;
     for (const Option &option : Options) {
@@ -342,28 +340,27 @@ std::string readerUsage(bool chinese)
     }
     if (chinese)
         return helpText("用法：torva5820-read [选项]...\n"
-                        "读取 TORVA-5820 板卡的 32 路输入，每次读取向标准输出写一行 CSV：\n"
-                        "先是这次读取的本地时间，然后是各通道的读数，\n"
-                        "单位为毫伏。\n"
+                        "读取 TORVA-5820 板卡的 32 路输入，每次读取向标准输出写一行 CSV：先是这次"
+                        "读取的本地时间，然后是各通道的读数，单位为毫伏。\n"
                         "\n",
                         entries,
                         "\n"
-                        "每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查\n"
-                        "全部选项。一次读取用时超过间隔时，会跳过它超出的时间点，\n"
-                        "并在标准错误上说明。" +
-                            std::string(helpwords::ExitStatusesChinese));
-    return helpText(
-        "Usage: torva5820-read [OPTION]...\n"
-        "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass to\n"
-        "standard output: the pass's local time, then each channel's reading in\n"
-        "millivolts.\n"
-        "\n",
-        entries,
-        "\n"
-        "Each option is given once, and \"--\" ends the options; all are checked before\n"
-        "the board is opened. A pass that takes longer than the interval skips the grid\n"
-        "points it overran, and standard error says so. " +
-            std::string(helpwords::ExitStatuses));
+                        "每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查全部选项。"
+                        "一次读取用时超过间隔时，会跳过它超出的时间点，并在标准错误上说明。" +
+                            std::string(helpwords::ExitStatusesChinese),
+                        columns);
+    return helpText("Usage: torva5820-read [OPTION]...\n"
+                    "Reads the 32 inputs of the TORVA-5820 board and writes one CSV line a pass to "
+                    "standard output: the pass's local time, then each channel's reading in "
+                    "millivolts.\n"
+                    "\n",
+                    entries,
+                    "\n"
+                    "Each option is given once, and \"--\" ends the options; all are checked "
+                    "before the board is opened. A pass that takes longer than the interval skips "
+                    "the grid points it overran, and standard error says so. " +
+                        std::string(helpwords::ExitStatuses),
+                    columns);
 }
 
 std::string helpPointer()

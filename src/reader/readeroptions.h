@@ -16,6 +16,7 @@ struct ReaderOptions {
     long long passes = 1;        // 0: until interrupted
     long long intervalMs = 1000; // from the start of one pass to the start of the next
     long long durationNs = 0;    // grid points taken fall before this from the first; 0: no limit
+    bool endless = false; // --duration inf: no time limit, and no limit on the passes unless given
     std::optional<std::string> output; // the file the readings go to, else standard output
     ChannelSet channels = ChannelSet().set();
     bool summary = false; // one table at the end rather than a line a pass
@@ -43,7 +44,7 @@ constexpr long long MaxDurationNs = MaxIntervalMs * 1000 * 1000;
 // wrong, a line in Chinese and then one in English: an unknown option or a stray argument, an
 // option without its value or given twice, a gain other than 1, 2, 4 or 8, a count or interval
 // that is not a whole number from 0 up or is too large, a duration that is not a number from 0 up
-// with an optional unit s, m, h or d or is too large, a channel list that is empty, names a
+// as timeout(1) takes it (duration.h) or is too large, a channel list that is empty, names a
 // channel past 31 or one twice, or has a range backwards. "--" ends the options. A --duration
 // without --passes leaves the passes unlimited. With --check, --passes takes 2 to MaxCheckPasses
 // and is 10 unless given; --gain, --channels, --duration and --summary are refused beside it, and
@@ -51,8 +52,8 @@ constexpr long long MaxDurationNs = MaxIntervalMs * 1000 * 1000;
 std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string> &arguments,
                                                   std::string &error);
 
-// The usage text of --help, in Chinese or in English, line for line the same.
-std::string readerUsage(bool chinese);
+// The usage text of --help, in Chinese or in English, laid out at `columns`.
+std::string readerUsage(bool chinese, size_t columns);
 
 // After a usage error, where to read more: a line in Chinese, then GNU's in English.
 std::string helpPointer();

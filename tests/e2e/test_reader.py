@@ -519,11 +519,11 @@ class ReaderTest(unittest.TestCase):
                 self.assertEqual(reader.entries(), [])
 
     def test_version(self):
+        # The build's own version, as CMake's project gives it.
         for option in ("--version", "-V"):
             with self.subTest(option):
                 status, out, _ = self.reader(option).run()
-                self.assertEqual(status, 0)
-                self.assertRegex(out, r"^torva5820-read \d+\.\d+\.\d+\n$")
+                self.assertEqual((status, out), (0, "torva5820-read %s\n" % built("version")))
 
     def test_a_signal_mid_run_closes_the_board_once(self):
         # Until interrupted, a signal is how the run ends: status 0. Before the passes asked for

@@ -19,34 +19,34 @@ standard output: the pass's local time, then each channel's reading in
 millivolts.
 
   -g, --gain G         the gain, 1, 2, 4 or 8; 1 by default
-  -n, --passes N       how many passes to read; 0 reads until interrupted;
-                       1 by default, no limit with --duration
+  -n, --passes N       how many passes to read; 0 reads until interrupted; 1 by
+                       default, no limit with --duration
   -i, --interval MS    milliseconds from the start of one pass to the start of
                        the next; 1000 by default
   -d, --duration TIME  take the passes due before TIME from the first: a
-                       number, which may have a fraction, with s, m, h or d
-                       for seconds (the default), minutes, hours or days;
-                       0 for no limit, the default
+                       number, which may have a fraction or an exponent, with
+                       s, m, h or d for seconds (the default), minutes, hours
+                       or days; 0 or inf for no limit, the default
   -c, --channels LIST  only these channels' columns, in channel order: channels
                        and ranges such as 0-7,12,31; all 32 by default
   -o, --output FILE    write the lines to FILE, created or emptied first,
                        rather than to standard output
-  -s, --summary        rather than a line a pass, write at the end, on a
-                       signal too, one line a channel: channel,passes,min,
-                       mean,max,stdev
+  -s, --summary        rather than a line a pass, write at the end, on a signal
+                       too, one line a channel:
+                       channel,passes,min,mean,max,stdev
   -q, --quiet          no status line: with the lines going elsewhere, a
                        terminal's standard error shows one, rewritten each
                        second
-      --header         write first the line that names the columns (time,
-                       ch00, ...); the default
+      --header         write first the line that names the columns (time, ch00,
+                       ...); the default
       --no-header      leave that line out
-      --utc            give each pass's time in UTC, ending "Z", rather than
-                       in local time
+      --utc            give each pass's time in UTC, ending "Z", rather than in
+                       local time
   -C, --check LIMITS   check the board against the limits file LIMITS, CSV of
-                       channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]:
-                       at each gain it names, --passes passes (10 by default)
-                       once --discard are thrown away; a report row for each
-                       channel and gain; status 0 if all pass, 3 if any fails
+                       channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]: at
+                       each gain it names, --passes passes (10 by default) once
+                       --discard are thrown away; a report row for each channel
+                       and gain; status 0 if all pass, 3 if any fails
       --discard N      with --check, passes read and thrown away at each gain
                        before its passes; 1 by default
       --serial TEXT    with --check, the board's serial number for the report
@@ -61,98 +61,93 @@ the manual page, torva5820-read(1).
 """,
     "zh": """\
 用法：torva5820-read [选项]...
-读取 TORVA-5820 板卡的 32 路输入，每次读取向标准输出写一行 CSV：
-先是这次读取的本地时间，然后是各通道的读数，
-单位为毫伏。
+读取 TORVA-5820 板卡的 32 路输入，每次读取向标准输出写一行 CSV：先是这次读取的
+本地时间，然后是各通道的读数，单位为毫伏。
 
   -g, --gain G         增益，1、2、4 或 8；默认为 1
-  -n, --passes N       读取的次数；0 表示一直读到被中断为止；
-                       默认为 1 次，给了 --duration 则不限次数
-  -i, --interval MS    从一次读取开始到下一次读取开始的
-                       毫秒数；默认为 1000
-  -d, --duration TIME  只读从第一次读取起、TIME 之前到时的各次：
-                       一个数，可以带小数，后面加 s、m、h 或 d，
-                       表示秒（默认）、分、时或天；
-                       0 表示不限时长，这也是默认值
-  -c, --channels LIST  只输出这些通道的列，按通道顺序排列：写通道号
-                       和范围，例如 0-7,12,31；默认为全部 32 路
-  -o, --output FILE    把各行写到文件 FILE（先创建或清空），
-                       而不是写到标准输出
-  -s, --summary        不是每次读取写一行，而是在结束时（因信号
-                       结束时也一样）每个通道写一行：channel,passes,min,
-                       mean,max,stdev
-  -q, --quiet          不显示状态行：各行写到别处时，终端的标准
-                       错误上会显示一行状态，每秒
-                       更新一次
-      --header         先写一行列名（time,
-                       ch00, ...）；这是默认做法
+  -n, --passes N       读取的次数；0 表示一直读到被中断为止；默认为 1 次，给了
+                       --duration 则不限次数
+  -i, --interval MS    从一次读取开始到下一次读取开始的毫秒数；默认为 1000
+  -d, --duration TIME  只读从第一次读取起、TIME 之前到时的各次：一个数，可以带
+                       小数或指数，后面加 s、m、h 或 d，表示秒（默认）、分、时
+                       或天；0 或 inf 表示不限时长，这也是默认值
+  -c, --channels LIST  只输出这些通道的列，按通道顺序排列：写通道号和范围，例如
+                       0-7,12,31；默认为全部 32 路
+  -o, --output FILE    把各行写到文件 FILE（先创建或清空），而不是写到标准输出
+  -s, --summary        不是每次读取写一行，而是在结束时（因信号结束时也一样）每
+                       个通道写一行：channel,passes,min,mean,max,stdev
+  -q, --quiet          不显示状态行：各行写到别处时，终端的标准错误上会显示一行
+                       状态，每秒更新一次
+      --header         先写一行列名（time, ch00, ...）；这是默认做法
       --no-header      不写这一行
-      --utc            每次读取的时间用 UTC 表示，以“Z”结尾，
-                       而不用本地时间
+      --utc            每次读取的时间用 UTC 表示，以“Z”结尾，而不用本地时间
   -C, --check LIMITS   按限值文件 LIMITS 检查板卡，它是 CSV，列为
-                       channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]：
-                       在其中每个增益下读 --passes 次（默认 10 次），
-                       读之前先丢弃 --discard 次；每个通道和增益报告
-                       一行；全部合格时状态为 0，有不合格的为 3
-      --discard N      与 --check 一起用：每个增益下先读后丢弃的
-                       次数，让输入稳定；默认为 1
+                       channel,gain,expected_mv,tolerance_mv[,max_stdev_mv]：在
+                       其中每个增益下读 --passes 次（默认 10 次），读之前先丢弃
+                       --discard 次；每个通道和增益报告一行；全部合格时状态为
+                       0，有不合格的为 3
+      --discard N      与 --check 一起用：每个增益下先读后丢弃的次数，让输入稳
+                       定；默认为 1
       --serial TEXT    与 --check 一起用：写进报告的板卡序列号
       --operator TEXT  与 --check 一起用：写进报告的检查人
   -h, --help           显示本说明后退出
   -V, --version        显示程序的版本后退出
 
-每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查
-全部选项。一次读取用时超过间隔时，会跳过它超出的时间点，
-并在标准错误上说明。各种退出状态列在使用手册
-torva5820-read(1) 中。
+每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查全部选项。一次
+读取用时超过间隔时，会跳过它超出的时间点，并在标准错误上说明。各种退出状态列在
+使用手册 torva5820-read(1) 中。
 """,
 }
 
 # What --help says on Windows in place of Linux's words: Ctrl+C and Ctrl+Break for a signal, the
 # Command Prompt window for the terminal, and the notes in the program's folder for the manual page.
-# Each Linux passage, then the Windows one, line for line as the program writes them.
+# Each Linux passage, then the Windows one, as the program lays them out at 79 columns: the two
+# options' explanations and the closing paragraph.
 _ON_WINDOWS = {
     "en": (("""\
-  -s, --summary        rather than a line a pass, write at the end, on a
-                       signal too, one line a channel: channel,passes,min,
-                       mean,max,stdev
+  -s, --summary        rather than a line a pass, write at the end, on a signal
+                       too, one line a channel:
+                       channel,passes,min,mean,max,stdev
   -q, --quiet          no status line: with the lines going elsewhere, a
                        terminal's standard error shows one, rewritten each
                        second
 """, """\
-  -s, --summary        rather than a line a pass, write at the end, on
-                       Ctrl+C or Ctrl+Break too, one line a channel:
+  -s, --summary        rather than a line a pass, write at the end, on Ctrl+C
+                       or Ctrl+Break too, one line a channel:
                        channel,passes,min,mean,max,stdev
   -q, --quiet          no status line: with the lines going elsewhere, a
                        Command Prompt window shows one on standard error,
                        rewritten each second
 """), ("""\
-The exit statuses are listed in
+Each option is given once, and "--" ends the options; all are checked before
+the board is opened. A pass that takes longer than the interval skips the grid
+points it overran, and standard error says so. The exit statuses are listed in
 the manual page, torva5820-read(1).
 """, """\
-The exit statuses are listed in
+Each option is given once, and "--" ends the options; all are checked before
+the board is opened. A pass that takes longer than the interval skips the grid
+points it overran, and standard error says so. The exit statuses are listed in
 section 五 of 说明.txt in the program's folder.
 """)),
     "zh": (("""\
-  -s, --summary        不是每次读取写一行，而是在结束时（因信号
-                       结束时也一样）每个通道写一行：channel,passes,min,
-                       mean,max,stdev
-  -q, --quiet          不显示状态行：各行写到别处时，终端的标准
-                       错误上会显示一行状态，每秒
-                       更新一次
+  -s, --summary        不是每次读取写一行，而是在结束时（因信号结束时也一样）每
+                       个通道写一行：channel,passes,min,mean,max,stdev
+  -q, --quiet          不显示状态行：各行写到别处时，终端的标准错误上会显示一行
+                       状态，每秒更新一次
 """, """\
   -s, --summary        不是每次读取写一行，而是在结束时（按 Ctrl+C 或
                        Ctrl+Break 结束时也一样）每个通道写一行：
                        channel,passes,min,mean,max,stdev
-  -q, --quiet          不显示状态行：各行写到别处时，命令提示符窗口
-                       会在标准错误上显示一行状态，每秒
-                       更新一次
+  -q, --quiet          不显示状态行：各行写到别处时，命令提示符窗口会在标准错误
+                       上显示一行状态，每秒更新一次
 """), ("""\
-各种退出状态列在使用手册
-torva5820-read(1) 中。
+每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查全部选项。一次
+读取用时超过间隔时，会跳过它超出的时间点，并在标准错误上说明。各种退出状态列在
+使用手册 torva5820-read(1) 中。
 """, """\
-各种退出码列在程序所在文件夹的
-说明.txt 第五节中。
+每个选项只能给一次，“--”表示选项到此结束；打开板卡之前会先检查全部选项。一次
+读取用时超过间隔时，会跳过它超出的时间点，并在标准错误上说明。各种退出码列在程
+序所在文件夹的说明.txt 第五节中。
 """)),
 }
 
@@ -198,19 +193,29 @@ USAGE_ERRORS = {
                              '-i takes at most 1000000000000, not "1000000000001"'),
     "a duration in weeks": (["-d", "2w"],
                             "-d 取一个 0 或更大的数，可以带小数和单位 s、m、h 或 d（秒、分、时、天），"
-                            "例如 90、1.5m、2h，不能是“2w”。",
+                            "例如 90、1.5m、2h 或 inf，不能是“2w”。",
                             "-d takes a number from 0 up, which may have a fraction and a unit s, "
-                            'm, h or d, such as 90, 1.5m or 2h, not "2w"'),
+                            'm, h or d, such as 90, 1.5m, 2h or inf, not "2w"'),
     "a duration too long": (["--duration", "11575d"],
-                            "--duration 最长是 1000000000 秒（约 31 年），不能是“11575d”。",
+                            "--duration 最长是 1000000000 秒（约 31 年），不能是“11575d”；"
+                            "不限时长请写 0 或 inf。",
                             "--duration takes at most 1000000000 seconds (some 31 years), not "
-                            '"11575d"'),
+                            '"11575d"; for no limit, give 0 or inf'),
+    "a negative duration": (["-d", "-1.5m"], "-d 取 0 或更大的时长，不能是负数“-1.5m”。",
+                            '-d takes a time from 0 up, not the negative "-1.5m"'),
+    "a duration that is not a number": (["--duration=nan"],
+                                        "--duration 取一个时长，例如 90、1.5m、2h 或 inf；“nan”"
+                                        "不是数。",
+                                        "--duration takes a time such as 90, 1.5m, 2h or inf; "
+                                        '"nan" is not a number'),
     "no channels": (["--channels="], "--channels 至少要列出一个通道，例如 0-7,12,31。",
                     "--channels needs at least one channel, such as 0-7,12,31"),
     "not a channel list": (["-c", "0;1"], "-c 取通道和通道范围的列表，例如 0-7,12,31，不能是“0;1”。",
                            '-c takes a list of channels and ranges such as 0-7,12,31, not "0;1"'),
     "channel 32": (["-c", "0,32"], "-c：没有通道 32，通道是 0 到 31。",
                    "-c: there is no channel 32; the channels are 0 to 31"),
+    "a range past 31": (["-c", "30-33"], "-c：没有通道 33，通道是 0 到 31。",
+                        "-c: there is no channel 33; the channels are 0 to 31"),
     "a range backwards": (["-c", "7-3"], "-c：范围“7-3”是倒着写的，应写成“3-7”。",
                           '-c: the range "7-3" runs backwards; write "3-7"'),
     "a channel twice": (["--channels", "0-7,7"], "--channels：通道 7 列了两次。",

@@ -3,13 +3,15 @@
 // status, then the screen's lines. The Wine tests read a console this way, as a user sees it.
 // With --watch, the line under the cursor is also read while the program runs, and each text it
 // showed follows, after a line "seen", in the order shown: what a line rewritten in place shows.
+// With --width, the console's screen buffer is that many columns wide rather than 600.
 //
-//     consolerun.exe [--watch] OUTPUT COMMAND-LINE...
+//     consolerun.exe [--watch] [--width COLUMNS] OUTPUT COMMAND-LINE...
 
 #include "wideutf8_windows.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -49,12 +51,23 @@ std::wstring rowText(HANDLE screen, SHORT width, SHORT row)
 
 int wmain(int argc, wchar_t *argv[])
 {
-    const bool watch = argc > 1 && std::wstring(argv[1]) == L"--watch";
-    if (argc < 3 + watch) {
-        std::fputs("usage: consolerun.exe [--watch] OUTPUT COMMAND-LINE...\n", stderr);
+    int first = 1; // the first argument after the options
+    bool watch = false;
+    SHORT width = 600; // wide enough that nothing wraps
+    for (; first < argc; ++first) {
+        if (std::wstring(argv[first]) == L"--watch")
+            watch = true;
+        else if (std::wstring(argv[first]) == L"--width" && first + 1 < argc)
+            width = SHORT(_wtoi(argv[++first]));
+        else
+            break;
+    }
+    if (argc < first + 2 || width < 1) {
+        std::fputs("usage: consolerun.exe [--watch] [--width COLUMNS] OUTPUT COMMAND-LINE...\n",
+                   stderr);
         return 64;
     }
-    const wchar_t *outputPath = argv[1 + watch];
+    const wchar_t *outputPath = argv[first];
     FreeConsole();
     if (!AllocConsole()) {
         std::fprintf(stderr, "consolerun: no console (%lu)\n", GetLastError());
@@ -63,10 +76,20 @@ int wmain(int argc, wchar_t *argv[])
     const HANDLE screen =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-    // Wide and tall enough that nothing wraps or scrolls away.
-    SetConsoleScreenBufferSize(screen, COORD{600, 300});
+    // Tall enough that nothing scrolls away. A buffer is never narrower than its window, so the
+    // window is fitted to it, and the buffer set again once the window allows it.
+    const SMALL_RECT window{0, 0, SHORT(std::min<SHORT>(width, 80) - 1), 24};
+    SetConsoleScreenBufferSize(screen, COORD{std::max<SHORT>(width, 80), 300});
+    SetConsoleWindowInfo(screen, TRUE, &window);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!SetConsoleScreenBufferSize(screen, COORD{width, 300}) ||
+        !GetConsoleScreenBufferInfo(screen, &info) || info.dwSize.X != width) {
+        std::fprintf(stderr, "consolerun: no screen buffer %d columns wide (%lu)\n", width,
+                     GetLastError());
+        return 70;
+    }
 
-    std::wstring command = commandLineAfter(2 + watch);
+    std::wstring command = commandLineAfter(first + 1);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -77,7 +100,6 @@ int wmain(int argc, wchar_t *argv[])
     }
     std::string seen;
     std::wstring lastSeen;
-    CONSOLE_SCREEN_BUFFER_INFO info{};
     while (watch && WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
         GetConsoleScreenBufferInfo(screen, &info);
         const std::wstring now = rowText(screen, info.dwSize.X, info.dwCursorPosition.Y);

@@ -30,18 +30,20 @@ CHINESE_STATUS_LINE = re.compile(r"torva5820-read：已读 \d+ 次，用时 0:00
 
 class CommandPromptTest(unittest.TestCase):
     def run_typed(self, name, typed, script=None, driver=DOUBLE, answer_box=False, wine=None,
-                  codepage=936, watch=False):
+                  codepage=936, watch=False, width=None):
         """Types `typed` (the program `name` with its arguments and, last, a redirection or the
         file it writes) at a command prompt in the program's folder, as a technician does, on a
         Chinese 64-bit Windows unless `wine` is another; what the console then shows, the status
         cmd.exe ends with, the file named last (its bytes, None if there is none) and the
-        double's log; with `watch`, also each text shown under the cursor while it ran."""
+        double's log; with `watch`, also each text shown under the cursor while it ran. The
+        console is `width` columns wide, else wide enough that nothing wraps."""
         wine = wine or chinese_64bit_session()
         run = ProgramRun(program_folder(), driver, script, wine_session=wine, name=name)
         self.addCleanup(run.stop)
         screen = os.path.join(run.root, "screen.txt")
         # cmd.exe takes the line after /c as typed: the quotes around it go.
         process = subprocess.Popen(["wine", CONSOLE_RUN, *(["--watch"] if watch else []),
+                                    *(["--width", str(width)] if width else []),
                                     windows_path(screen), "cmd", "/c", typed], env=run.env,
                                    cwd=run.folder, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE)
@@ -114,13 +116,14 @@ class CommandPromptTest(unittest.TestCase):
 
     def test_the_readers_usage_at_a_command_prompt(self):
         # Whole, in Windows' words, in the display language: Chinese on the technician's Chinese
-        # 64-bit Windows, English on an English 32-bit one.
+        # 64-bit Windows, English on an English 32-bit one; in an 80-column console, as Windows
+        # opens one.
         for language, wine, codepage in (("zh", chinese_64bit_session(), 936),
                                          ("en", session(), 437)):
             with self.subTest(language):
                 screen, status, written, log = self.run_typed(
                     "torva5820-read.exe", "torva5820-read.exe --help", wine=wine,
-                    codepage=codepage)
+                    codepage=codepage, width=80)
                 self.assertEqual((status, written), (0, None))
                 self.assertEqual(screen, WINDOWS_HELP[language].rstrip("\n"))
                 self.assertFalse(os.path.exists(log), "the board was opened")

@@ -92,13 +92,15 @@ class ReaderTest(unittest.TestCase):
         self.assertEqual(len(out.splitlines()) - 1, len(driverlog.passes(driverlog.driver_calls(log))))
         self.assert_closed_once_last(log)
 
-    def in_a_console(self, command, env, watch=False):
-        """Runs the reader's `command` in a console of its own, as from a command prompt: the
-        console's code page, the reader's status and what the console shows; with `watch`, also
-        each text the cursor's line showed while it ran."""
+    def in_a_console(self, command, env, watch=False, width=None):
+        """Runs the reader's `command` in a console of its own, as from a command prompt, `width`
+        columns wide, else wide enough that nothing wraps: the console's code page, the reader's
+        status and what the console shows; with `watch`, also each text the cursor's line showed
+        while it ran."""
         screen = os.path.join(tempfile.mkdtemp(prefix="torva-console-"), "screen.txt")
         self.addCleanup(shutil.rmtree, os.path.dirname(screen))
-        subprocess.run(["wine", CONSOLE_RUN, *(["--watch"] if watch else []), windows_path(screen),
+        subprocess.run(["wine", CONSOLE_RUN, *(["--watch"] if watch else []),
+                        *(["--width", str(width)] if width else []), windows_path(screen),
                         windows_path(command[1]), *command[2:]], env=env, check=True,
                        capture_output=True, timeout=DEADLINE)
         with open(screen, encoding="utf-8") as shown:
@@ -122,7 +124,9 @@ class ReaderTest(unittest.TestCase):
             with self.subTest(name):
                 command, env, log = self.reader(*arguments, script=script, wine_session=wine,
                                                 driver=driver)
-                codepage, status, shown = self.in_a_console(command, env)
+                # --help in a console 80 columns wide, as Windows opens one.
+                codepage, status, shown = self.in_a_console(
+                    command, env, width=80 if name == "--help" else None)
                 self.assertEqual((codepage, status), (936, expected), shown)
                 if name == "no board":
                     self.assertEqual(shown, READER_NO_BOARD.rstrip("\n"))
