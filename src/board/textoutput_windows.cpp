@@ -36,7 +36,58 @@ bool writeConsole(HANDLE handle, const std::string &text)
     return true;
 }
 
+// The write of lines under way on a file or a pipe, which another thread may cancel once it has
+// been held up: by whom, since when, and whether it was cancelled.
+SRWLOCK writerLock = SRWLOCK_INIT;
+HANDLE writerThread = nullptr;
+DWORD writerThreadId = 0;
+bool writing = false;
+ULONGLONG writeBegan = 0;
+
+// A write held up this long waits on a reader, not on the disk or the pipe's own copying.
+constexpr ULONGLONG HeldUpMs = 100;
+
+// Marks the write under way for cancelBlockedWrite while it lives.
+class WriteUnderWay
+{
+public:
+    WriteUnderWay()
+    {
+        AcquireSRWLockExclusive(&writerLock);
+        if (writerThreadId != GetCurrentThreadId()) {
+            if (writerThread)
+                CloseHandle(writerThread);
+            DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                            &writerThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+            writerThreadId = GetCurrentThreadId();
+        }
+        writing = true;
+        writeBegan = GetTickCount64();
+        ReleaseSRWLockExclusive(&writerLock);
+    }
+    ~WriteUnderWay()
+    {
+        AcquireSRWLockExclusive(&writerLock);
+        writing = false;
+        ReleaseSRWLockExclusive(&writerLock);
+    }
+    WriteUnderWay(const WriteUnderWay &) = delete;
+    WriteUnderWay &operator=(const WriteUnderWay &) = delete;
+};
+
 } // namespace
+
+void stopWritesOnSignals(const int *, int) {}
+
+bool cancelBlockedWrite()
+{
+    // Under the lock, so that the writing thread cannot have gone on to other work meanwhile.
+    AcquireSRWLockExclusive(&writerLock);
+    const bool cancelled =
+        writing && GetTickCount64() - writeBegan >= HeldUpMs && CancelSynchronousIo(writerThread);
+    ReleaseSRWLockExclusive(&writerLock);
+    return cancelled;
+}
 
 bool writeText(std::FILE *stream, const std::string &text)
 {
@@ -71,6 +122,7 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
     const bool atEnd = GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
                        SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
                        position.QuadPart >= size.QuadPart;
+    const WriteUnderWay underWay;
     for (size_t done = 0; done < text.size();) {
         const DWORD count =
             DWORD(text.size() - done < 0x10000000 ? text.size() - done : 0x10000000);
@@ -81,6 +133,9 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
             continue;
         }
         const DWORD error = GetLastError();
+        // Cancelled by cancelBlockedWrite: a stop request while no one read the pipe.
+        if (error == ERROR_OPERATION_ABORTED)
+            return {LinesWritten::Stopped, {}};
         // A pipe whose reader has gone: Windows says ERROR_NO_DATA or ERROR_BROKEN_PIPE, Wine
         // ERROR_PIPE_NOT_CONNECTED.
         if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||

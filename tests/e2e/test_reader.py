@@ -830,7 +830,7 @@ class ReaderTest(unittest.TestCase):
     def test_a_status_line_on_a_terminal_while_the_lines_go_elsewhere(self):
         english = re.compile(r"torva5820-read: (\d+) pass(?:es)?, 0:00:(\d\d) elapsed, (?:0:00:(\d\d)|"
                              r"(\d+) passes) left, (\d+) grid points? skipped")
-        chinese = re.compile(r"torva5820-read：已读 (\d+) 次，用时 0:00:(\d\d)(?:，剩余 0:00:(\d\d)|，还剩 "
+        chinese = re.compile(r"torva5820-read: 已读 (\d+) 次，用时 0:00:(\d\d)(?:，剩余 0:00:(\d\d)|，还剩 "
                              r"(\d+) 次)，跳过 (\d+) 个时间点")
         cases = {"a duration, in English": (["-d", "2.5"], {}, english, "en"),
                  "passes, in Chinese": (["-n", "25"], {"LC_ALL": None, "LANG": "zh_CN.UTF-8"},
