@@ -99,12 +99,13 @@ class Screen:
     def lines(self):
         lines = []
         for cells, continues in zip(self.rows, self.continues):
+            # A row that wrapped is full to its last column, its blanks part of the line.
             text = "".join(cell if cell else " " if cell is None else "" for cell in cells)
-            text = text.rstrip(" ")
             if continues:
                 lines[-1] += text
             else:
                 lines.append(text)
+        lines = [line.rstrip(" ") for line in lines]
         while lines and not lines[-1]:
             lines.pop()
         return lines
