@@ -541,13 +541,18 @@ class ReaderTest(unittest.TestCase):
         for passes_asked, interval, sent, expected, passes_before in cases:
             with self.subTest(passes=passes_asked, interval=interval, signal=sent.name):
                 reader = self.reader("--passes", passes_asked, "--interval", interval)
-                process = reader.start_piped()
+                # Into a file, which an unread pipe would not be at no interval: a signal while a
+                # pipe holds a line up abandons it (test_reader_stops).
+                out_path = os.path.join(reader.root, "out.csv")
+                with open(out_path, "w") as out_file:
+                    process = reader.start(stdout=out_file, stderr=subprocess.PIPE, text=True)
                 wait_for(lambda: len(passes(driver_calls(reader.log_path))) >= passes_before,
                          what="%d passes" % passes_before)
                 process.send_signal(sent)
-                out, err = process.communicate(timeout=30)
+                _, err = process.communicate(timeout=30)
                 self.assertEqual(process.returncode, expected, err)
-                lines = out.splitlines(keepends=True)
+                with open(out_path) as out_file:
+                    lines = out_file.read().splitlines(keepends=True)
                 self.assertEqual(lines[0].rstrip("\n").split(","), HEADER)
                 for line in lines[1:]:
                     self.assertTrue(line.endswith("\n") and line.count(",") == 32, line)

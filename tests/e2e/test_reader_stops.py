@@ -2,36 +2,18 @@
 with a collector that hangs: each stop signal ends the run there, the line held up abandoned and
 no line cut, the board closed once, and the status that the same signal gives between passes."""
 
-import array
-import fcntl
 import os
 import signal
 import subprocess
-import termios
-import time
 import unittest
 
+from tests.support.pipes import pipe_held_up, read_all
 from tests.support.programs import built
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
 
 READER = built("reader")
 DOUBLE = built("double")
-F_GETPIPE_SZ = 1032
-
-
-def pipe_held_up(read_end, reader, settled):
-    """Whether the pipe is filled (a pipe takes a line into a page of its own when the last has no
-    room, so that it refuses more when well short of its capacity) and the reader has made no pass
-    for `settled` s: the reader waits to write a line that the pipe cannot take."""
-    capacity = fcntl.fcntl(read_end, F_GETPIPE_SZ)
-    waiting = array.array("i", [0])
-    fcntl.ioctl(read_end, termios.FIONREAD, waiting)
-    if waiting[0] < capacity // 2:
-        return False
-    before = len(reader.passes())
-    time.sleep(settled)
-    return len(reader.passes()) == before
 
 
 class StopWhileHeldUpTest(unittest.TestCase):
@@ -52,10 +34,7 @@ class StopWhileHeldUpTest(unittest.TestCase):
                 process.send_signal(sent)
                 # The pipe is still not read: the run ends all the same.
                 self.assertEqual(process.wait(timeout=15), expected)
-                os.set_blocking(read_end, False)
-                out = b""
-                while chunk := os.read(read_end, 65536):
-                    out += chunk
+                out = read_all(read_end)
                 lines = out.split(b"\n")
                 self.assertEqual(lines.pop(), b"", "the last line was cut short")
                 self.assertEqual(lines[0].split(b",")[:2], [b"time", b"ch00"])
