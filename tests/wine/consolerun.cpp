@@ -3,8 +3,9 @@
 // status, then the screen's lines. The Wine tests read a console this way, as a user sees it.
 // With --watch, the line under the cursor is also read while the program runs, and each text it
 // showed follows, after a line "seen", in the order shown: what a line rewritten in place shows.
+// With --columns, the console is that many columns wide rather than wide enough for anything.
 //
-//     consolerun.exe [--watch] OUTPUT COMMAND-LINE...
+//     consolerun.exe [--watch] [--columns N] OUTPUT COMMAND-LINE...
 
 #include "wideutf8_windows.h"
 
@@ -49,12 +50,20 @@ std::wstring rowText(HANDLE screen, SHORT width, SHORT row)
 
 int wmain(int argc, wchar_t *argv[])
 {
-    const bool watch = argc > 1 && std::wstring(argv[1]) == L"--watch";
-    if (argc < 3 + watch) {
-        std::fputs("usage: consolerun.exe [--watch] OUTPUT COMMAND-LINE...\n", stderr);
+    int next = 1;
+    const bool watch = argc > next && std::wstring(argv[next]) == L"--watch";
+    next += watch;
+    SHORT columns = 600; // unless told, wide enough that nothing wraps
+    if (argc > next + 1 && std::wstring(argv[next]) == L"--columns") {
+        columns = SHORT(_wtoi(argv[next + 1]));
+        next += 2;
+    }
+    if (argc < next + 2 || columns <= 0) {
+        std::fputs("usage: consolerun.exe [--watch] [--columns N] OUTPUT COMMAND-LINE...\n",
+                   stderr);
         return 64;
     }
-    const wchar_t *outputPath = argv[1 + watch];
+    const wchar_t *outputPath = argv[next];
     FreeConsole();
     if (!AllocConsole()) {
         std::fprintf(stderr, "consolerun: no console (%lu)\n", GetLastError());
@@ -63,10 +72,15 @@ int wmain(int argc, wchar_t *argv[])
     const HANDLE screen =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-    // Wide and tall enough that nothing wraps or scrolls away.
-    SetConsoleScreenBufferSize(screen, COORD{600, 300});
+    // Tall enough that nothing scrolls away.
+    const bool sized = SetConsoleScreenBufferSize(screen, COORD{columns, 300});
+    if (!sized && columns != 600) {
+        std::fprintf(stderr, "consolerun: no console %d columns wide (%lu)\n", columns,
+                     GetLastError());
+        return 70;
+    }
 
-    std::wstring command = commandLineAfter(2 + watch);
+    std::wstring command = commandLineAfter(next + 1);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
