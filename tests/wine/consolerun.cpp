@@ -72,7 +72,14 @@ int wmain(int argc, wchar_t *argv[])
     const HANDLE screen =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-    // Tall enough that nothing scrolls away.
+    // Tall enough that nothing scrolls away; a buffer is never narrower than its window.
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    GetConsoleScreenBufferInfo(screen, &before);
+    if (columns <= before.srWindow.Right - before.srWindow.Left) {
+        const SMALL_RECT window{0, 0, SHORT(columns - 1),
+                                SHORT(before.srWindow.Bottom - before.srWindow.Top)};
+        SetConsoleWindowInfo(screen, TRUE, &window);
+    }
     const bool sized = SetConsoleScreenBufferSize(screen, COORD{columns, 300});
     if (!sized && columns != 600) {
         std::fprintf(stderr, "consolerun: no console %d columns wide (%lu)\n", columns,
