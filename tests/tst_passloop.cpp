@@ -53,6 +53,10 @@ struct Run {
     long long failAt = -1;
     QList<qint64> starts;                         // µs from the first pass's start
     QList<std::pair<long long, qint64>> overruns; // points skipped, µs the pass took
+    // µs from the first pass's start at which `progress` is told, and the written count it hears;
+    // it asks to be told again at the next whole `tellEveryUs`, none when 0.
+    qint64 tellEveryUs = 0;
+    QList<std::pair<qint64, long long>> told;
 
     reader::PassLoopResult go(qint64 intervalUs, long long passes, qint64 durationUs = 0)
     {
@@ -67,8 +71,16 @@ struct Run {
         const auto firstOverrun = [&](long long skipped, PassDuration passTook) {
             overruns.append({skipped, std::chrono::duration_cast<microseconds>(passTook).count()});
         };
+        const auto progress = [&](const reader::PassLoopResult &sofar, PassInstant now) {
+            const qint64 at = std::chrono::duration_cast<microseconds>(now - origin).count();
+            told.append({at, sofar.written});
+            return origin + microseconds((at / tellEveryUs + 1) * tellEveryUs);
+        };
         const reader::PassLimit limit{passes, microseconds(durationUs)};
-        return reader::runPasses(timer, microseconds(intervalUs), limit, pass, firstOverrun);
+        if (tellEveryUs == 0)
+            return reader::runPasses(timer, microseconds(intervalUs), limit, pass, firstOverrun);
+        return reader::runPasses(timer, microseconds(intervalUs), limit, pass, firstOverrun,
+                                 progress);
     }
 };
 
@@ -93,6 +105,7 @@ private slots:
     void aDurationTakesThePointsBeforeIt();
     void noDriftOverALongRun();
     void aStopRequestOrAFailedOutputEndsTheRun();
+    void theWaitWakesForProgressEachTimeItAsks();
 };
 
 void TestPassLoop::passesKeepToTheGrid_data()
@@ -268,6 +281,31 @@ void TestPassLoop::aStopRequestOrAFailedOutputEndsTheRun()
         QCOMPARE(byOutput.written, 3LL);
         QCOMPARE(failing.timer.waits, 4LL); // no wait after the pass whose line failed
     }
+}
+
+void TestPassLoop::theWaitWakesForProgressEachTimeItAsks()
+{
+    // Passes 5 s apart, taking 300 ms, and a status line that asks for each second: told after
+    // each pass but the last, and at each second in between, the grid kept.
+    Run run;
+    run.took = ms({300});
+    run.tellEveryUs = 1000000;
+    const reader::PassLoopResult result = run.go(5000000, 3);
+    QCOMPARE(result.written, 3LL);
+    QCOMPARE(run.starts, ms({0, 5000, 10000}));
+    const QList<std::pair<qint64, long long>> expected = {
+        {300000, 1},  {1000000, 1}, {2000000, 1}, {3000000, 1}, {4000000, 1},
+        {5300000, 2}, {6000000, 2}, {7000000, 2}, {8000000, 2}, {9000000, 2}};
+    QCOMPARE(run.told, expected);
+
+    // A stop request in one of those waits ends the run there.
+    Run stopped;
+    stopped.tellEveryUs = 1000000;
+    stopped.timer.stopAt = 2; // the wait for the second second
+    const reader::PassLoopResult byStop = stopped.go(5000000, 0);
+    QVERIFY(byStop.stopped);
+    QCOMPARE(byStop.written, 1LL);
+    QCOMPARE(stopped.told.size(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestPassLoop)

@@ -1,13 +1,65 @@
 #include "textoutput.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace board
 {
+
+namespace
+{
+
+sigset_t stopsLetThrough; // the caller's mask but for its stop signals
+bool stopsGiven = false;
+
+// Where the piece of `lines` that starts at `from` ends: whole lines within PIPE_BUF bytes, which
+// a pipe takes whole once it has room, or PIPE_BUF bytes of a longer line.
+size_t pieceEnd(const std::string &lines, size_t from)
+{
+    const size_t limit = std::min(lines.size(), from + PIPE_BUF);
+    if (limit == lines.size())
+        return limit;
+    const size_t newline = lines.rfind('\n', limit - 1);
+    return newline != std::string::npos && newline >= from ? newline + 1 : limit;
+}
+
+// Waits until `fd` takes more; false when a stop signal came meanwhile.
+bool waitForRoom(int fd)
+{
+    pollfd output{fd, POLLOUT, 0};
+    if (poll(&output, 1, 0) != 0)
+        return true; // room, or an error that the write itself reports
+    // The stop signals are let through only inside ppoll, so none is lost between the poll above
+    // and the wait; ppoll's EINTR is theirs, the reader catching no other signal.
+    for (;;) {
+        if (ppoll(&output, 1, nullptr, stopsGiven ? &stopsLetThrough : nullptr) >= 0)
+            return true;
+        if (errno == EINTR && stopsGiven)
+            return false;
+    }
+}
+
+} // namespace
+
+void stopWritesOnSignals(const int *stopSignals, int count)
+{
+    sigprocmask(SIG_SETMASK, nullptr, &stopsLetThrough);
+    for (int index = 0; index < count; ++index)
+        sigdelset(&stopsLetThrough, stopSignals[index]);
+    stopsGiven = true;
+}
+
+bool cancelBlockedWrite()
+{
+    return false;
+}
 
 bool writeText(std::FILE *stream, const std::string &text)
 {
@@ -24,8 +76,13 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
     const bool regular = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     const bool atEnd =
         regular && ((fcntl(fd, F_GETFL) & O_APPEND) || lseek(fd, 0, SEEK_CUR) >= before.st_size);
+    // A regular file takes the lines in one write; a pipe or a terminal, which may hold a write up
+    // for as long as no one reads, a piece at a time once it has room.
     for (size_t done = 0; done < lines.size();) {
-        const ssize_t written = ::write(fd, lines.data() + done, lines.size() - done);
+        const size_t end = regular ? lines.size() : pieceEnd(lines, done);
+        if (!regular && !waitForRoom(fd))
+            return {LinesWritten::Stopped, {}};
+        const ssize_t written = ::write(fd, lines.data() + done, end - done);
         if (written > 0) {
             done += size_t(written);
             continue;

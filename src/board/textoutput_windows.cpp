@@ -36,7 +36,111 @@ bool writeConsole(HANDLE handle, const std::string &text)
     return true;
 }
 
+// A pipe's writes go through a thread of their own, so that the writing thread can stop waiting
+// for one that no one reads: neither Windows 7 nor Wine can end a blocked WriteFile on a pipe for
+// certain (Wine's CancelSynchronousIo leaves one on an inherited Unix pipe blocked).
+class PipeWriter
+{
+public:
+    enum Result { Written, Failed, Abandoned };
+
+    // Writes `count` bytes of `data` to `handle` as WriteFile does, unless abandon() comes first;
+    // once one write is abandoned, every later one is.
+    Result write(HANDLE handle, const char *data, DWORD count, DWORD &written, DWORD &error)
+    {
+        AcquireSRWLockExclusive(&lock);
+        if (!thread) {
+            ready = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+            done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+            abandoned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            thread = CreateThread(nullptr, 0, &PipeWriter::run, this, 0, nullptr);
+        }
+        const bool stuck = this->stuck;
+        if (!stuck) {
+            // A copy: an abandoned write goes on with it after the caller's text is gone.
+            work.handle = handle;
+            work.data.assign(data, count);
+            began = GetTickCount64();
+            writing = true;
+        }
+        ReleaseSRWLockExclusive(&lock);
+        if (stuck || !thread)
+            return Abandoned;
+        SetEvent(ready);
+        const HANDLE ends[] = {done, abandoned};
+        const DWORD ended = WaitForMultipleObjects(2, ends, FALSE, INFINITE);
+        AcquireSRWLockExclusive(&lock);
+        writing = false;
+        this->stuck = ended != WAIT_OBJECT_0;
+        written = work.written;
+        error = work.error;
+        const bool ok = work.ok;
+        ReleaseSRWLockExclusive(&lock);
+        if (ended != WAIT_OBJECT_0)
+            return Abandoned;
+        return ok ? Written : Failed;
+    }
+
+    // From any thread: gives up a write that has waited `heldUpMs` or more; false when none has.
+    bool abandon(ULONGLONG heldUpMs)
+    {
+        AcquireSRWLockExclusive(&lock);
+        const bool heldUp = writing && GetTickCount64() - began >= heldUpMs;
+        if (heldUp)
+            SetEvent(abandoned);
+        ReleaseSRWLockExclusive(&lock);
+        return heldUp;
+    }
+
+private:
+    struct Work {
+        HANDLE handle = nullptr;
+        std::string data;
+        DWORD written = 0;
+        DWORD error = 0;
+        bool ok = false;
+    };
+
+    static DWORD WINAPI run(void *self)
+    {
+        auto &writer = *static_cast<PipeWriter *>(self);
+        for (;;) {
+            WaitForSingleObject(writer.ready, INFINITE);
+            Work &work = writer.work;
+            SetLastError(ERROR_SUCCESS);
+            DWORD written = 0;
+            const bool ok = WriteFile(work.handle, work.data.data(), DWORD(work.data.size()),
+                                      &written, nullptr);
+            const DWORD error = GetLastError();
+            AcquireSRWLockExclusive(&writer.lock);
+            work.ok = ok;
+            work.written = written;
+            work.error = error;
+            ReleaseSRWLockExclusive(&writer.lock);
+            SetEvent(writer.done);
+        }
+    }
+
+    SRWLOCK lock = SRWLOCK_INIT;
+    HANDLE thread = nullptr, ready = nullptr, done = nullptr, abandoned = nullptr;
+    Work work;
+    bool writing = false, stuck = false;
+    ULONGLONG began = 0;
+};
+
+PipeWriter pipeWriter;
+
+// A write held up this long waits on a reader, not on the pipe's own copying.
+constexpr ULONGLONG HeldUpMs = 100;
+
 } // namespace
+
+void stopWritesOnSignals(const int *, int) {}
+
+bool cancelBlockedWrite()
+{
+    return pipeWriter.abandon(HeldUpMs);
+}
 
 bool writeText(std::FILE *stream, const std::string &text)
 {
@@ -71,16 +175,28 @@ LinesWritten writeLines(std::FILE *stream, const std::string &lines)
     const bool atEnd = GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
                        SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
                        position.QuadPart >= size.QuadPart;
+    const bool pipe = GetFileType(handle) == FILE_TYPE_PIPE;
     for (size_t done = 0; done < text.size();) {
         const DWORD count =
             DWORD(text.size() - done < 0x10000000 ? text.size() - done : 0x10000000);
-        DWORD written = 0;
-        SetLastError(ERROR_SUCCESS);
-        if (WriteFile(handle, text.data() + done, count, &written, nullptr) && written > 0) {
+        DWORD written = 0, error = ERROR_SUCCESS;
+        bool ok = false;
+        if (pipe) {
+            const PipeWriter::Result result =
+                pipeWriter.write(handle, text.data() + done, count, written, error);
+            // Given up by cancelBlockedWrite: a stop request while no one read the pipe.
+            if (result == PipeWriter::Abandoned)
+                return {LinesWritten::Stopped, {}};
+            ok = result == PipeWriter::Written;
+        } else {
+            SetLastError(ERROR_SUCCESS);
+            ok = WriteFile(handle, text.data() + done, count, &written, nullptr);
+            error = GetLastError();
+        }
+        if (ok && written > 0) {
             done += written;
             continue;
         }
-        const DWORD error = GetLastError();
         // A pipe whose reader has gone: Windows says ERROR_NO_DATA or ERROR_BROKEN_PIPE, Wine
         // ERROR_PIPE_NOT_CONNECTED.
         if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||

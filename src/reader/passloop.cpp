@@ -9,9 +9,10 @@ namespace reader
 PassLoopResult runPasses(PassTimer &timer, PassDuration interval, PassLimit limit,
                          const std::function<bool()> &pass,
                          const std::function<void(long long, PassDuration)> &firstOverrun,
-                         const std::function<void(const PassLoopResult &)> &afterPass)
+                         const PassProgress &progress)
 {
     PassLoopResult result;
+    PassInstant told = PassInstant::max(); // when `progress` asked to be told next
     const long long passes = limit.passes;
     const PassInstant first = timer.now();
     // The first grid point at or past the duration, when there is one.
@@ -26,7 +27,14 @@ PassLoopResult runPasses(PassTimer &timer, PassDuration interval, PassLimit limi
             interval > PassDuration::zero() ? first + point * interval : timer.now();
         if (limit.duration > PassDuration::zero() && due - first >= limit.duration)
             break;
-        if (!timer.waitUntil(due)) {
+        // The wait wakes for `progress` on the way, at each instant it asks for.
+        bool going = true;
+        while (going && told < due) {
+            going = timer.waitUntil(told);
+            if (going)
+                told = progress(result, timer.now());
+        }
+        if (!going || !timer.waitUntil(due)) {
             result.stopped = true;
             break;
         }
@@ -52,8 +60,8 @@ PassLoopResult runPasses(PassTimer &timer, PassDuration interval, PassLimit limi
             result.skipped += std::max(skipped, 0LL);
         }
         point = next;
-        if (afterPass)
-            afterPass(result);
+        if (progress)
+            told = progress(result, timer.now());
     }
     return result;
 }

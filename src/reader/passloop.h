@@ -37,16 +37,21 @@ struct PassLimit {
     PassDuration duration{};
 };
 
+// What a run shows as it goes, told of the run so far at `now`: after each pass but the last, and
+// while the loop waits, at the instant it last asked for; it gives the instant it next asks to be
+// told at (PassInstant::max() for none). A status line redrawn each second, whatever the interval.
+using PassProgress = std::function<PassInstant(const PassLoopResult &, PassInstant now)>;
+
 // Runs passes up to `limit`, the k-th due at the first pass's start plus k times `interval`.
 // `pass` reads and writes one pass, false when its output failed. After a pass, the next is due at
 // the first grid point not already past; `firstOverrun` hears of the first pass that ran over one,
-// with the points skipped and how long that pass took; `afterPass`, if given, of the run so far
-// after each pass but the last. With no interval, each pass is due as the
-// one before ends, and one due at the duration or later is not taken.
+// with the points skipped and how long that pass took; `progress`, if given, of the run so far.
+// With no interval, each pass is due as the one before ends, and one due at the duration or later
+// is not taken.
 PassLoopResult
 runPasses(PassTimer &timer, PassDuration interval, PassLimit limit,
           const std::function<bool()> &pass,
           const std::function<void(long long skipped, PassDuration took)> &firstOverrun,
-          const std::function<void(const PassLoopResult &)> &afterPass = {});
+          const PassProgress &progress = {});
 
 } // namespace reader

@@ -75,26 +75,30 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
             return writeWhole(sink.pass(samples));
         };
         const PassLimit limit{options.passes, std::chrono::nanoseconds(options.durationNs)};
-        // For a person at a terminal, while the lines go to a file or a pipe.
-        const bool statusShown = !options.quiet && board::isTerminal(stderr) &&
-                                 (output.stream != stdout || !board::isTerminal(stdout));
+        // For a person at a terminal, while the lines go to a file or a pipe, or while a summary
+        // bound for the terminal is not yet written.
+        const bool statusShown =
+            !options.quiet && board::isTerminal(stderr) &&
+            (output.stream != stdout || !board::isTerminal(stdout) || options.summary);
         status.emplace(statusShown, limit, timer.now());
         const auto firstOverrun = [&](long long skipped, PassDuration took) {
             status->clear();
             reportFirstOverrun(skipped, millisecondsUp(took), options.intervalMs);
         };
-        const auto afterPass = [&](const PassLoopResult &sofar) {
-            status->update(sofar.written, sofar.skipped, timer.now());
+        const auto progress = [&](const PassLoopResult &sofar, PassInstant now) {
+            return status->update(sofar.written, sofar.skipped, now);
         };
         run = runPasses(timer, std::chrono::milliseconds(options.intervalMs), limit, pass,
-                        firstOverrun, afterPass);
+                        firstOverrun, progress);
         status->clear();
-        if (run.stopped)
-            endedBy = stopRequest();
         // However the passes ended, a stop request included, unless the output already failed.
         if (!run.outputFailed)
             writeWhole(sink.closing());
     }
+    // A stop request ends the run in a wait, or in a write that the output held up.
+    const bool stopped = run.stopped || written.end == board::LinesWritten::Stopped;
+    if (stopped)
+        endedBy = stopRequest();
     if (written.end == board::LinesWritten::Closed)
         endedBy = BrokenPipeSignal;
     board::ZB7730_Close(BoardHandle);
@@ -105,9 +109,13 @@ int runReader(const ReaderOptions &options, const ReadingsOutput &output, Readin
     if (failed)
         reportWriteFailure(output.chineseName, output.englishName, written.failure);
     // Last, in the status line's place, how many passes went where; an output that failed or was
-    // closed has ended the run otherwise.
-    if (status && written.end == board::LinesWritten::Whole)
-        status->finish({run.written, options.summary, run.stopped, options.check.has_value()},
+    // closed has ended the run otherwise, and so has one that held up a summary's table or a
+    // check's report.
+    const bool tableHeldUp = written.end == board::LinesWritten::Stopped &&
+                             (options.summary || options.check.has_value());
+    if (status && (written.end == board::LinesWritten::Whole ||
+                   (written.end == board::LinesWritten::Stopped && !tableHeldUp)))
+        status->finish({run.written, options.summary, stopped, options.check.has_value()},
                        output.chineseFullName, output.englishFullName);
     // Last of all, a check's verdict.
     if (!failed)

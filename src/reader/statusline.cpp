@@ -5,6 +5,8 @@
 #include "textoutput.h"
 
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 namespace reader
 {
@@ -24,29 +26,87 @@ std::string clockText(PassDuration duration)
 
 } // namespace
 
-std::string statusText(bool chinese, long long written, PassDuration elapsed,
-                       const PassLimit &limit, long long skipped)
+namespace
+{
+
+// The program's name, as every message of the reader begins, in either language.
+constexpr const char *NamePrefix = "torva5820-read: ";
+
+// The status line's parts, in full and in short, from the most needed to the least.
+struct StatusParts {
+    std::string passes, left, elapsed, skipped;          // in full
+    std::string shortPasses, shortElapsed, shortSkipped; // without their words
+};
+
+StatusParts statusParts(bool chinese, long long written, PassDuration elapsed,
+                        const PassLimit &limit, long long skipped)
 {
     const std::string passes = std::to_string(written), points = std::to_string(skipped);
-    std::string left;
+    const std::string clock = clockText(elapsed);
+    StatusParts parts;
     if (limit.duration > PassDuration::zero()) {
         const PassDuration remaining =
             limit.duration > elapsed ? limit.duration - elapsed : PassDuration::zero();
         // Rounded up, so that the line reads 0:00:00 only at the end.
-        const PassDuration up = std::chrono::ceil<std::chrono::seconds>(remaining);
-        left = chinese ? "，剩余 " + clockText(up) : ", " + clockText(up) + " left";
+        const std::string up = clockText(std::chrono::ceil<std::chrono::seconds>(remaining));
+        parts.left = chinese ? "剩余 " + up : up + " left";
     } else if (limit.passes > 0) {
         const long long remaining = limit.passes - written;
         const std::string count = std::to_string(remaining);
-        left = chinese ? "，还剩 " + count + " 次"
-                       : ", " + count + (remaining == 1 ? " pass left" : " passes left");
+        parts.left = chinese ? "还剩 " + count + " 次"
+                             : count + (remaining == 1 ? " pass left" : " passes left");
     }
-    if (chinese)
-        return "torva5820-read：已读 " + passes + " 次，用时 " + clockText(elapsed) + left +
-               "，跳过 " + points + " 个时间点";
-    return "torva5820-read: " + passes + (written == 1 ? " pass, " : " passes, ") +
-           clockText(elapsed) + " elapsed" + left + ", " + points +
-           (skipped == 1 ? " grid point skipped" : " grid points skipped");
+    if (chinese) {
+        parts.passes = "已读 " + passes + " 次";
+        parts.elapsed = "用时 " + clock;
+        parts.skipped = "跳过 " + points + " 个时间点";
+        parts.shortPasses = passes + " 次";
+        parts.shortSkipped = "跳过 " + points;
+    } else {
+        parts.passes = passes + (written == 1 ? " pass" : " passes");
+        parts.elapsed = clock + " elapsed";
+        parts.skipped = points + (skipped == 1 ? " grid point skipped" : " grid points skipped");
+        parts.shortPasses = parts.passes;
+        parts.shortSkipped = points + " skipped";
+    }
+    parts.shortElapsed = clock;
+    return parts;
+}
+
+// The parts given, in the line's order, each after the language's comma.
+std::string joined(bool chinese, std::initializer_list<const std::string *> parts)
+{
+    std::string line;
+    for (const std::string *part : parts) {
+        if (part->empty())
+            continue;
+        if (!line.empty())
+            line += chinese ? "，" : ", ";
+        line += *part;
+    }
+    return line;
+}
+
+} // namespace
+
+std::string statusText(bool chinese, long long written, PassDuration elapsed,
+                       const PassLimit &limit, long long skipped, size_t columns)
+{
+    const StatusParts p = statusParts(chinese, written, elapsed, limit, skipped);
+    const std::string none;
+    // From the whole line to the counts alone, the first that fits.
+    const std::string forms[] = {
+        NamePrefix + joined(chinese, {&p.passes, &p.elapsed, &p.left, &p.skipped}),
+        joined(chinese, {&p.passes, &p.elapsed, &p.left, &p.skipped}),
+        joined(chinese, {&p.shortPasses, &p.shortElapsed, &p.left, &p.shortSkipped}),
+        joined(chinese, {&p.shortPasses, &p.shortElapsed, &p.shortSkipped}),
+        joined(chinese, {&p.shortPasses, &p.shortSkipped}),
+    };
+    for (const std::string &form : forms) {
+        if (columns == 0 || textColumns(form) <= columns)
+            return form;
+    }
+    return cutToColumns(forms[std::size(forms) - 1], columns);
 }
 
 std::string closingText(bool chinese, const RunEnd &end, const std::string &place)
@@ -56,29 +116,45 @@ std::string closingText(bool chinese, const RunEnd &end, const std::string &plac
         const std::string done = end.check ? "已读 " + passes + " 次，检查报告已写入" + place
                                  : end.summary ? "已读 " + passes + " 次，统计表已写入" + place
                                                : passes + " 次读数已写入" + place;
-        return "torva5820-read：" + std::string(end.stopped ? "已停止，" : "") + done;
+        return NamePrefix + std::string(end.stopped ? "已停止，" : "") + done;
     }
     const std::string counted = passes + (end.written == 1 ? " pass" : " passes");
     const std::string done = end.check ? counted + " read, the check's report written to " + place
                              : end.summary
                                  ? counted + " read, the summary table written to " + place
                                  : counted + " written to " + place;
-    return "torva5820-read: " + std::string(end.stopped ? "stopped, " : "") + done;
+    return NamePrefix + std::string(end.stopped ? "stopped, " : "") + done;
 }
 
-StatusLine::StatusLine(bool shown, const PassLimit &limit, PassInstant start)
+StatusScreen standardErrorScreen()
+{
+    return {[](const std::string &text) { board::writeText(stderr, text); },
+            [] { return board::terminalColumns(stderr); }};
+}
+
+StatusLine::StatusLine(bool shown, const PassLimit &limit, PassInstant start, StatusScreen screen)
     : shown(shown), chinese(shown && SystemLanguageIsChinese()), limit(limit), start(start),
-      nextUpdate(start)
+      nextUpdate(start), screen(std::move(screen))
 {
 }
 
-void StatusLine::update(long long written, long long skipped, PassInstant now)
+PassInstant StatusLine::update(long long written, long long skipped, PassInstant now)
 {
+    if (!shown)
+        return PassInstant::max();
     // The clock alone on most passes: the text is made once a second.
-    if (!shown || now < nextUpdate)
-        return;
-    nextUpdate = now + std::chrono::seconds(1);
-    write(statusText(chinese, written, now - start, limit, skipped));
+    if (now < nextUpdate)
+        return nextUpdate;
+    const PassDuration elapsed = now - start;
+    // At the start of the next second of the run, so that the time shown goes up one by one.
+    nextUpdate =
+        start + std::chrono::floor<std::chrono::seconds>(elapsed) + std::chrono::seconds(1);
+    // One column short of the terminal's width: a console moves to the next line once its last
+    // column is written. A terminal that does not say is taken as 80 columns.
+    const int columns = screen.columns();
+    write(statusText(chinese, written, elapsed, limit, skipped,
+                     columns > 1 ? size_t(columns) - 1 : 79));
+    return nextUpdate;
 }
 
 void StatusLine::clear()
@@ -91,15 +167,14 @@ void StatusLine::finish(const RunEnd &end, const std::string &chinesePlace,
                         const std::string &englishPlace)
 {
     if (shown)
-        board::writeText(stderr,
-                         closingText(chinese, end, chinese ? chinesePlace : englishPlace) + '\n');
+        screen.write(closingText(chinese, end, chinese ? chinesePlace : englishPlace) + '\n');
 }
 
 void StatusLine::write(const std::string &text)
 {
     const size_t now = textColumns(text);
-    board::writeText(stderr, '\r' + text + eraseToEndOfLine(width > now ? width - now : 0) +
-                                 (text.empty() ? "\r" : ""));
+    screen.write('\r' + text + eraseToEndOfLine(width > now ? width - now : 0) +
+                 (text.empty() ? "\r" : ""));
     width = now;
 }
 

@@ -6,6 +6,7 @@
 
 #include "passloop.h"
 
+#include <functional>
 #include <string>
 
 namespace reader
@@ -13,8 +14,11 @@ namespace reader
 
 // "torva5820-read: 12 passes, 0:00:03 elapsed, 0:00:07 left, 0 grid points skipped", or in
 // Chinese; what is left is the time where there is a duration, else the passes, else nothing.
+// Fitted to `columns` (0: no limit) by dropping the parts least needed first: the program's
+// name, then the words around the figures, then what is left, then the time elapsed; what is
+// still too wide is cut.
 std::string statusText(bool chinese, long long written, PassDuration elapsed,
-                       const PassLimit &limit, long long skipped);
+                       const PassLimit &limit, long long skipped, size_t columns = 0);
 
 // How a run ended, for the line left in the status line's place.
 struct RunEnd {
@@ -33,13 +37,25 @@ std::string closingText(bool chinese, const RunEnd &end, const std::string &plac
 // The erasing of what is left of a line `leftOver` columns wider than the text written over it.
 std::string eraseToEndOfLine(size_t leftOver);
 
+// Where the status line is drawn: text to write, and the terminal's columns now (0: unknown).
+struct StatusScreen {
+    std::function<void(const std::string &)> write;
+    std::function<int()> columns;
+};
+
+// Standard error, and the columns of the terminal it shows on.
+StatusScreen standardErrorScreen();
+
 class StatusLine
 {
 public:
     // Shown only when `shown`; in Chinese where the user's language is.
-    StatusLine(bool shown, const PassLimit &limit, PassInstant start);
-    // After each pass: the line rewritten when a second has passed since it last was.
-    void update(long long written, long long skipped, PassInstant now);
+    StatusLine(bool shown, const PassLimit &limit, PassInstant start,
+               StatusScreen screen = standardErrorScreen());
+    // After each pass, and when a wait wakes at the instant this last gave: the line redrawn,
+    // fitted to the terminal's width then, once each second of the run has begun. Gives the
+    // instant of the next redraw (PassInstant::max() when the line is not shown).
+    PassInstant update(long long written, long long skipped, PassInstant now);
     // Takes the line away, before any other message on standard error.
     void clear();
     // At the very end, where the line was shown: the closing line, naming the output as
@@ -55,6 +71,7 @@ private:
     PassLimit limit;
     PassInstant start;
     PassInstant nextUpdate;
+    StatusScreen screen;
     size_t width = 0; // the columns of the line on screen
 };
 

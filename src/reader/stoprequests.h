@@ -1,8 +1,9 @@
 #pragma once
 // How the reader is asked to stop: SIGINT, SIGTERM and SIGHUP on Linux; Ctrl+C, Ctrl+Break and
 // closing the console on Windows (one source file each). A request that comes during a pass is
-// taken once that pass's line is written, so a line is written whole or not at all. On Linux a
-// stop signal that was ignored when the program started (as nohup leaves SIGHUP) stays ignored.
+// taken once that pass's line is written, so a line is written whole or not at all; while a pipe
+// that no one reads holds the line up, the request abandons it. On Linux a stop signal that was
+// ignored when the program started (as nohup leaves SIGHUP) stays ignored.
 
 #include <chrono>
 

@@ -1,8 +1,11 @@
 #include "stoprequests.h"
 
+#include "textoutput.h"
+
 #include <algorithm>
 #include <csignal>
 #include <ctime>
+#include <iterator>
 #include <sys/select.h>
 
 namespace reader
@@ -33,6 +36,8 @@ void watchStopRequests()
     sigemptyset(&action.sa_mask);
     sigset_t stops;
     sigemptyset(&stops);
+    int watched[std::size(StopSignals)];
+    int count = 0;
     for (const int signal : StopSignals) {
         // One ignored when the program started (SIGHUP under nohup) stays ignored.
         struct sigaction started = {};
@@ -40,6 +45,7 @@ void watchStopRequests()
             continue;
         sigaction(signal, &action, nullptr);
         sigaddset(&stops, signal);
+        watched[count++] = signal;
     }
     // Outside the waits the stop signals stay pending, so none cuts a pass or a line short.
     sigprocmask(SIG_BLOCK, &stops, &waitingMask);
@@ -47,6 +53,8 @@ void watchStopRequests()
         if (sigismember(&stops, signal))
             sigdelset(&waitingMask, signal);
     }
+    // A write that a pipe no one reads holds up lets them through too, and one abandons it.
+    board::stopWritesOnSignals(watched, count);
 }
 
 bool waitUntil(std::chrono::steady_clock::time_point deadline)

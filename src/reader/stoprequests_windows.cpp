@@ -1,5 +1,7 @@
 #include "stoprequests.h"
 
+#include "textoutput.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -11,6 +13,8 @@ namespace
 {
 
 std::atomic<int> requested{0};
+std::atomic<long> requests{0}; // stop requests come so far
+std::atomic<long> taken{0};    // of those, the ones the run has taken in a wait
 HANDLE stopEvent = nullptr;
 HANDLE handledEvent = nullptr;
 
@@ -31,11 +35,20 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     }
     int none = 0;
     requested.compare_exchange_strong(none, signal);
+    const long request = ++requests;
     SetEvent(stopEvent);
+    // Until the run takes the request in a wait or ends, a write that a pipe no one reads holds
+    // up is cancelled, so that the request is not lost in it.
+    const ULONGLONG began = GetTickCount64();
+    while (taken.load() < request && !board::cancelBlockedWrite() &&
+           WaitForSingleObject(handledEvent, 20) == WAIT_TIMEOUT)
+        ;
     // Windows ends the program once this returns from a console close: wait for the board to be
     // closed first (Windows allows some five seconds).
-    if (signal == 1)
-        WaitForSingleObject(handledEvent, 4500);
+    if (signal == 1) {
+        const ULONGLONG waited = GetTickCount64() - began;
+        WaitForSingleObject(handledEvent, waited < 4500 ? DWORD(4500 - waited) : 0);
+    }
     return TRUE;
 }
 
@@ -51,8 +64,10 @@ void watchStopRequests()
 bool waitUntil(std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
-        if (requested.load())
+        if (requested.load()) {
+            taken.store(requests.load());
             return false;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)

@@ -2,7 +2,8 @@
 program under test put beside a driver and started (runner), the programs a build made
 (programs), X sessions and Wine prefixes (session, wine), what the Wine suites share (winesuite),
 the driver double's log (driverlog), the reader's output as it arrives and its passes on the grid
-(readeroutput), X windows and the clipboard (xwindows), process figures (process), the window's
+(readeroutput), X windows and the clipboard (xwindows), process figures (process), a terminal's
+screen as a person sees it (terminal), a pipe that no one reads (pipes), the window's
 geometry from the layout's own tables (geometry), and the running panel seen through the
 accessibility bus (panel) or under Wine (wine).
 

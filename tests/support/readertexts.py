@@ -305,7 +305,7 @@ def closing_line(language, passes, place, summary=False, stopped=False, check=Fa
         done = ("已读 %d 次，检查报告已写入%s" % (passes, where) if check
                 else "已读 %d 次，统计表已写入%s" % (passes, where) if summary
                 else "%d 次读数已写入%s" % (passes, where))
-        return "torva5820-read：%s%s\n" % ("已停止，" if stopped else "", done)
+        return "torva5820-read: %s%s\n" % ("已停止，" if stopped else "", done)
     where = "standard output" if place is None else 'the file "%s"' % place
     counted = "%d %s" % (passes, "pass" if passes == 1 else "passes")
     done = ("%s read, the check's report written to %s" % (counted, where) if check

@@ -24,7 +24,7 @@ USAGE_ERROR = usage_error("--gain 只取 1、2、4 或 8，不能是“3”。",
 # does not hand over: Wine's alone.
 WINE_ICON_WARNING = "QPixmap::fromWinHICON(), failed to GetIconInfo() (无效光标句柄。)"
 # The reader's status line in Chinese, of a run with a duration.
-CHINESE_STATUS_LINE = re.compile(r"torva5820-read：已读 \d+ 次，用时 0:00:0\d，剩余 0:00:0\d，"
+CHINESE_STATUS_LINE = re.compile(r"torva5820-read: 已读 \d+ 次，用时 0:00:0\d，剩余 0:00:0\d，"
                                  r"跳过 \d+ 个时间点")
 
 

@@ -153,7 +153,7 @@ class ReaderTest(unittest.TestCase):
         # Rewritten in place once a second, in the console's language, and at the end the line
         # of the passes written and where in its place; with -q, neither.
         def chinese(passes, elapsed, left, skipped):
-            return (f"torva5820-read：已读 {passes} 次，用时 0:00:0{elapsed}，剩余 0:00:0{left}，"
+            return (f"torva5820-read: 已读 {passes} 次，用时 0:00:0{elapsed}，剩余 0:00:0{left}，"
                     f"跳过 {skipped} 个时间点")
 
         def english(passes, elapsed, left, skipped):

@@ -15,18 +15,29 @@ namespace board
 // the write fails.
 bool writeText(std::FILE *stream, const std::string &text);
 
-// How a write of lines ended: all written, on an output no longer read (a closed pipe), or failed
-// for another reason (no space, an I/O error, a file too large), with its cause.
+// How a write of lines ended: all written, on an output no longer read (a closed pipe), abandoned
+// on a stop request while the output took nothing (a pipe that no one reads), or failed for
+// another reason (no space, an I/O error, a file too large), with its cause.
 struct LinesWritten {
-    enum End { Whole, Closed, Failed } end = Whole;
+    enum End { Whole, Closed, Stopped, Failed } end = Whole;
     OutputFailure failure; // for Failed
 };
 
 // Writes `lines`, whole lines each ending in '\n', to `stream` straight to the system, so that
 // nothing is left in a buffer to be written later. A regular file that a write fails partway into
 // is cut back to where it ended before, so that it never ends in a cut line. On Windows a file or
-// a pipe gets each line ended in CR LF; a console, UTF-16 as writeText gives it.
+// a pipe gets each line ended in CR LF; a console, UTF-16 as writeText gives it. On Linux a pipe
+// or a terminal takes the lines in pieces of whole lines, each whole or not at all, so that a
+// write abandoned on a stop request leaves no line cut.
 LinesWritten writeLines(std::FILE *stream, const std::string &lines);
+
+// Linux: `stopSignals`, which the caller keeps blocked but while it waits; writeLines lets them
+// through while it waits for a pipe or a terminal to take more, and one that comes abandons it.
+void stopWritesOnSignals(const int *stopSignals, int count);
+
+// Windows: from another thread, ends a writeLines to a file or a pipe that its output has held up
+// for a tenth of a second or more, as a stop request does; false when none is. Linux: false.
+bool cancelBlockedWrite();
 
 // Whether `stream` (stdout or stderr) is a terminal, or on Windows a console, that a person reads.
 bool isTerminal(std::FILE *stream);
