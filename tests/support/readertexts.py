@@ -7,7 +7,7 @@ program against this one table; only the figures that a run measures are filled 
 from tests.support.reports import READER_NO_BOARD
 
 __all__ = ["HELP", "HELP_POINTER", "LIMITS_REFUSALS", "READER_NO_BOARD", "USAGE_ERRORS",
-           "WINDOWS_HELP", "check_failed", "check_passed", "check_stopped", "closing_line",
+           "WINDOWS_HELP", "append_refused", "check_failed", "check_passed", "check_stopped", "closing_line",
            "first_overrun", "limits_refused", "limits_unreadable", "overrun_total",
            "summary_ending", "usage_error"]
 
@@ -325,6 +325,34 @@ def closing_line(language, passes, place, summary=False, stopped=False, check=Fa
             else "%s read, the summary table written to %s" % (counted, where) if summary
             else "%s written to %s" % (counted, where))
     return "torva5820-read: %s%s\n" % ("stopped, " if stopped else "", done)
+
+
+def append_refused(path, why, names, line_end="LF"):
+    """--append's refusal of the file `path`: `why` "header" (its first line not `names`, this
+    run's header), "columns" (neither that nor a line of as many columns, with --no-header),
+    "keys" (not a JSON object of the keys `names`), or "end" (its last line not ended by
+    `line_end`)."""
+    count = len(names.split(","))
+    chinese, english = {
+        "header": ("它的第一行不是这次运行要写的列名行“%s”" % names,
+                   'its first line is not the header this run writes, "%s"' % names),
+        "columns": ("它的第一行既不是这次运行的列名行“%s”，也不是有同样 %d 列的一行" % (names, count),
+                    'its first line is neither this run\'s header, "%s", nor a line of its %d '
+                    "columns" % (names, count)),
+        "keys": ("它的第一行不是带有这次运行的键（%s）的 JSON 对象" % names,
+                 "its first line is not a JSON object with this run's keys (%s)" % names),
+        "end": ("它的最后一行不完整（没有以换行符 %s 结束）" % line_end,
+                "it does not end in a whole line (its last line does not end in %s)" % line_end),
+    }[why]
+    chinese_advice, english_advice = (
+        ("在文件末尾补上换行", "end its last line with a line break") if why == "end" else
+        ("用写这个文件时的 --channels、--format 和 --summary 再运行",
+         "run with the --channels, --format and --summary that the file was written with"))
+    return ("torva5820-read: 无法接着写文件“%s”：%s，所以没有打开板卡，文件保持原样。解决办法：%s，或者用 "
+            "--output 给出别的文件。\n"
+            'torva5820-read: cannot append to the file "%s": %s, so the board was not opened and '
+            "the file was left as it was. What to do: %s, or give --output another file.\n"
+            % (path, chinese, chinese_advice, path, english, english_advice))
 
 
 # The stop requests by name, as the line after a summary's table gives them: Chinese, English.
