@@ -36,9 +36,7 @@ std::optional<AppendMismatch> appendMismatch(const std::string &start, const std
         return std::nullopt;
     const size_t newline = start.find('\n');
     std::string line = start.substr(0, newline);
-    // Ended as this system's text ends a line; a file whose lines end otherwise cannot end in one.
-    const bool ended =
-        newline != std::string::npos && (lineEnd == "\n" || (!line.empty() && line.back() == '\r'));
+    // A line of Windows' text ends in CR LF: the CR is not the header's.
     if (lineEnd != "\n" && !line.empty() && line.back() == '\r')
         line.pop_back();
     bool fits = false;
@@ -63,8 +61,7 @@ std::optional<AppendMismatch> appendMismatch(const std::string &start, const std
     }
     if (!fits)
         return AppendMismatch::FirstLine;
-    if (!ended)
-        return AppendMismatch::LastLine;
+    // A file whose last line ends otherwise, or that is one line with no end, cannot take lines.
     if (end.size() < lineEnd.size() ||
         end.compare(end.size() - lineEnd.size(), lineEnd.size(), lineEnd) != 0)
         return AppendMismatch::LastLine;
