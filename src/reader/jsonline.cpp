@@ -2,24 +2,49 @@
 
 #include "sampleconversion.h"
 
+#include <array>
 #include <cstdio>
 
 namespace reader
 {
 
+namespace
+{
+
+// ", \"ch07\": " for each channel, made once: a pass only appends them.
+const std::array<std::string, acquisition::ChannelCount> &channelKeys()
+{
+    static const std::array<std::string, acquisition::ChannelCount> keys = [] {
+        std::array<std::string, acquisition::ChannelCount> made;
+        for (int channel = 0; channel < acquisition::ChannelCount; ++channel) {
+            char key[16];
+            std::snprintf(key, sizeof key, ", \"ch%02d\": ", channel);
+            made[size_t(channel)] = key;
+        }
+        return made;
+    }();
+    return keys;
+}
+
+} // namespace
+
 std::string jsonLine(const std::string &time, const acquisition::ChannelSamples &samples,
                      const ChannelSet &channels)
 {
+    std::string line;
+    line.reserve(48 + 26 * acquisition::ChannelCount);
     // A time holds digits, "-", ":", ".", "+", "T" and "Z" alone: nothing to escape.
-    std::string line = "{\"time\": \"" + time + '"';
+    line += "{\"time\": \"";
+    line += time;
+    line += '"';
     for (int channel = 0; channel < acquisition::ChannelCount; ++channel) {
         if (!channels.test(size_t(channel)))
             continue;
-        char key[16];
-        std::snprintf(key, sizeof key, ", \"ch%02d\": ", channel);
-        line += key + FormatReadout(samples[size_t(channel)]).toStdString();
+        line += channelKeys()[size_t(channel)];
+        line += FormatReadout(samples[size_t(channel)]).toStdString();
     }
-    return line + "}\n";
+    line += "}\n";
+    return line;
 }
 
 std::vector<std::string> jsonLineKeys(const ChannelSet &channels)
