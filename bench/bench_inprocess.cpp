@@ -96,8 +96,8 @@ BENCHMARK(pass_own_work);
 
 // One pass of torva5820-read with a driver that costs nothing: the gain, the 32 raw codes and
 // what its output makes of them, through the same sink as a run: the time and every channel's
-// column of the CSV line, with --summary each channel's running figures, or with --check each
-// checked channel's tally.
+// column of the CSV line or the JSON object, with --summary each channel's running figures, or
+// with --check each checked channel's tally.
 void reader_pass(benchmark::State &state, reader::ReadingSink &sink)
 {
     acquisition::ChannelSamples samples{};
@@ -114,14 +114,21 @@ void reader_pass(benchmark::State &state, reader::ReadingSink &sink)
 void reader_pass_own_work(benchmark::State &state)
 {
     const reader::ReaderOptions options;
-    reader_pass(state, *reader::readingSink(options));
+    reader_pass(state, *reader::readingSink(options, true));
 }
 BENCHMARK(reader_pass_own_work);
+void reader_pass_jsonl_own_work(benchmark::State &state)
+{
+    reader::ReaderOptions options;
+    options.format = reader::OutputFormat::JsonLines;
+    reader_pass(state, *reader::readingSink(options, true));
+}
+BENCHMARK(reader_pass_jsonl_own_work);
 void reader_pass_summary_own_work(benchmark::State &state)
 {
     reader::ReaderOptions options;
     options.summary = true;
-    reader_pass(state, *reader::readingSink(options));
+    reader_pass(state, *reader::readingSink(options, true));
 }
 BENCHMARK(reader_pass_summary_own_work);
 // A check of all 32 channels at every gain, each with a noise limit: every pass tallies them all,

@@ -33,6 +33,7 @@ def rows(inprocess_json, wholeprogram_json):
     with_boxes = runs["pass_with_boxes"]["real_time"]
     bare = runs["pass_bare_setText"]["real_time"]
     reader = runs["reader_pass_own_work"]["real_time"]
+    reader_jsonl = runs["reader_pass_jsonl_own_work"]["real_time"]
     reader_summary = runs["reader_pass_summary_own_work"]["real_time"]
     reader_check = runs["reader_pass_check_own_work"]["real_time"]
     figures = [
@@ -43,6 +44,8 @@ def rows(inprocess_json, wholeprogram_json):
         ("pass into 32 boxes (ns) vs 32 bare setText", with_boxes, bare, None),
         ("torva5820-read pass, own work beyond the driver (ns) vs 32 bare setText", reader, bare,
          0.25),
+        ("torva5820-read --format jsonl pass, own work beyond the driver (ns) vs 32 bare setText",
+         reader_jsonl, bare, 0.25),
         ("torva5820-read --summary pass, own work beyond the driver (ns) vs 32 bare setText",
          reader_summary, bare, 0.25),
         ("torva5820-read --check pass, own work beyond the driver (ns) vs 32 bare setText",

@@ -123,4 +123,35 @@ std::FILE *createOutputFile(const std::string &path, OutputFailure &failure)
     return file;
 }
 
+std::FILE *appendOutputFile(const std::string &path, FileEnds &ends, OutputFailure &failure)
+{
+    // Read as well as written, so that a file on disk can be checked before lines go on.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    struct stat file = {};
+    if (fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
+        const off_t tail = file.st_size < 2 ? file.st_size : 2;
+        errno = 0;
+        ends.start.resize(file.st_size < 4096 ? size_t(file.st_size) : 4096);
+        ends.end.resize(size_t(tail));
+        if (pread(fd, ends.start.data(), ends.start.size(), 0) != ssize_t(ends.start.size()) ||
+            pread(fd, ends.end.data(), ends.end.size(), file.st_size - tail) != tail) {
+            failure = creationFailure(path, errno ? errno : EIO);
+            close(fd);
+            return nullptr;
+        }
+    }
+    std::FILE *stream = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (!stream) {
+        failure = creationFailure(path, errno);
+        if (fd >= 0)
+            close(fd);
+    }
+    return stream;
+}
+
+const char *fileLineEnd()
+{
+    return "\n";
+}
+
 } // namespace board

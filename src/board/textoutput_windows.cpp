@@ -248,4 +248,55 @@ std::FILE *createOutputFile(const std::string &path, OutputFailure &failure)
     return file;
 }
 
+std::FILE *appendOutputFile(const std::string &path, FileEnds &ends, OutputFailure &failure)
+{
+    // Read as well as written, so that a file on disk can be checked before lines go on; shared
+    // as createOutputFile's, so that a viewer can read a log while it grows.
+    const HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        failure = creationFailure(path, GetLastError());
+        return nullptr;
+    }
+    // Reads `count` bytes at `offset` into `into`; writeLines then writes where the file ends.
+    const auto readAt = [&](LONGLONG offset, LONGLONG count, std::string &into) {
+        into.resize(size_t(count));
+        LARGE_INTEGER at{};
+        at.QuadPart = offset;
+        DWORD read = 0;
+        return SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) &&
+               (count == 0 || ReadFile(handle, into.data(), DWORD(count), &read, nullptr)) &&
+               read == DWORD(count);
+    };
+    LARGE_INTEGER size{};
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
+        size.QuadPart > 0) {
+        const LONGLONG tail = size.QuadPart < 2 ? size.QuadPart : 2;
+        if (!readAt(0, size.QuadPart < 4096 ? size.QuadPart : 4096, ends.start) ||
+            !readAt(size.QuadPart - tail, tail, ends.end) ||
+            !SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END)) {
+            failure = creationFailure(path, GetLastError());
+            CloseHandle(handle);
+            return nullptr;
+        }
+    }
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    std::FILE *file = descriptor == -1 ? nullptr : _fdopen(descriptor, "ab");
+    if (!file) {
+        failure = outputFailure(ERROR_TOO_MANY_OPEN_FILES);
+        if (descriptor == -1)
+            CloseHandle(handle);
+        else
+            _close(descriptor);
+    }
+    return file;
+}
+
+const char *fileLineEnd()
+{
+    return "\r\n";
+}
+
 } // namespace board

@@ -13,7 +13,8 @@ enum ExitStatus : int {
     StatusNoBoard = 2,       // no board was found
     StatusCheckFailed = 3,   // with --check, measured to its end, a check failed
     StatusUsage = 64,        // EX_USAGE: a usage error
-    StatusDataError = 65,    // EX_DATAERR: with --check, the limits file is malformed
+    StatusDataError = 65,    // EX_DATAERR: with --check, the limits file is malformed; with
+                             // --append, the file's first or last line does not fit this run
     StatusNoInput = 66,      // EX_NOINPUT: with --check, the limits file cannot be read
     StatusCannotCreate = 73, // EX_CANTCREAT: the --output file could not be created
     StatusOutputFailed = 74, // EX_IOERR: the readings could not be written

@@ -54,9 +54,10 @@ int main(int argc, char *argv[])
     }
     // The output file is opened before the board, so that a path that cannot be written to never
     // opens it; it is closed once the run is over.
-    const auto output = reader::ReadingsOutput::open(*options);
+    int refused = 0;
+    const auto output = reader::ReadingsOutput::open(*options, refused);
     if (!output)
-        return reader::StatusCannotCreate;
+        return refused;
     return check ? reader::runCheck(*options, *output, *check, TORVA_VERSION)
                  : reader::runReader(*options, *output);
 }

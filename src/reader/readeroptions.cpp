@@ -24,6 +24,8 @@ enum class Setting {
     Duration,
     Channels,
     Output,
+    Append,
+    Format,
     Summary,
     Quiet,
     Header,
@@ -72,6 +74,11 @@ constexpr Option Options[] = {
     {Setting::Output, "--output", 'o', "FILE",
      "write the lines to FILE, created or emptied first, rather than to standard output",
      "把各行写到文件 FILE（先创建或清空），而不是写到标准输出"},
+    {Setting::Append, "--append", 'a', nullptr, "add the lines at the end of --output's file",
+     "把各行接在 --output 文件的末尾"},
+    {Setting::Format, "--format", 0, "FORMAT",
+     "csv, or jsonl for a JSON object a line; csv by default",
+     "csv，或 jsonl：每行一个 JSON 对象；默认为 csv"},
     {Setting::Summary, "--summary", 's', nullptr, helpwords::SummaryHelp,
      helpwords::SummaryHelpChinese},
     {Setting::Quiet, "--quiet", 'q', nullptr, helpwords::QuietHelp, helpwords::QuietHelpChinese},
@@ -167,6 +174,13 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
             return Refusal{spelled + " 需要一个文件名。", spelled + " needs a file name"};
         (option.setting == Setting::Output ? options.output : options.check) = *value;
         return std::nullopt;
+    case Setting::Format:
+        if (*value == "csv" || *value == "jsonl") {
+            options.format = *value == "csv" ? OutputFormat::Csv : OutputFormat::JsonLines;
+            return std::nullopt;
+        }
+        return Refusal{spelled + " 只取 csv 或 jsonl，不能是" + quotedChinese(*value) + "。",
+                       spelled + " takes csv or jsonl, not " + quoted(*value)};
     case Setting::Discard:
         return readCount(spelled, *value, MaxCheckPasses, options.discard);
     case Setting::Serial:
@@ -182,6 +196,9 @@ std::optional<Refusal> apply(const Option &option, const std::string &spelled,
         return std::nullopt;
     case Setting::Summary:
         options.summary = true;
+        return std::nullopt;
+    case Setting::Append:
+        options.append = true;
         return std::nullopt;
     case Setting::Quiet:
         options.quiet = true;
@@ -208,7 +225,9 @@ std::optional<Refusal> checkCombination(ReaderOptions &options, const std::strin
           std::tuple{Setting::Channels, "限值文件给出了通道", "the limits file gives the channels"},
           std::tuple{Setting::Duration, "检查读 --passes 给出的次数",
                      "a check reads as many passes as --passes gives"},
-          std::tuple{Setting::Summary, "检查写它自己的报告", "a check writes its own report"}}) {
+          std::tuple{Setting::Summary, "检查写它自己的报告", "a check writes its own report"},
+          std::tuple{Setting::Append, "每份检查报告单独写一个文件",
+                     "each check's report is a file of its own"}}) {
         const std::string &typed = given[int(setting)];
         if (check && !typed.empty())
             return Refusal{quotedChinese(typed) + "不能和 --check 一起用：" + why + "。",
@@ -220,6 +239,16 @@ std::optional<Refusal> checkCombination(ReaderOptions &options, const std::strin
             return Refusal{quotedChinese(typed) + "只能和 --check 一起用。",
                            quoted(typed) + " goes with --check only"};
     }
+    const std::string &append = given[int(Setting::Append)];
+    if (!append.empty() && !options.output)
+        return Refusal{
+            quotedChinese(append) + "只能和 --output 一起用：它把各行接在那个文件的末尾。",
+            quoted(append) + " goes with --output only: it adds the lines at the end of that file"};
+    if (check && options.format != OutputFormat::Csv)
+        return Refusal{quotedChinese(given[int(Setting::Format)]) +
+                           "不能和 --check 一起用：检查报告是 CSV。",
+                       quoted(given[int(Setting::Format)]) +
+                           " does not go with --check: a check's report is CSV"};
     if (!check)
         return std::nullopt;
     const std::string &passes = given[int(Setting::Passes)];

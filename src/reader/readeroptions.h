@@ -11,6 +11,9 @@
 namespace reader
 {
 
+// What the lines are written as: CSV, or one JSON object a line (JSON Lines).
+enum class OutputFormat { Csv, JsonLines };
+
 struct ReaderOptions {
     std::int16_t gainCode = 0;   // 0..3 for gain 1, 2, 4, 8
     long long passes = 1;        // 0: until interrupted
@@ -18,6 +21,8 @@ struct ReaderOptions {
     long long durationNs = 0;    // grid points taken fall before this from the first; 0: no limit
     bool endless = false; // --duration inf: no time limit, and no limit on the passes unless given
     std::optional<std::string> output; // the file the readings go to, else standard output
+    bool append = false; // the lines go on at the end of the --output file rather than emptying it
+    OutputFormat format = OutputFormat::Csv;
     ChannelSet channels = ChannelSet().set();
     bool summary = false; // one table at the end rather than a line a pass
     bool quiet = false;   // no status line
@@ -48,7 +53,8 @@ constexpr long long MaxDurationNs = MaxIntervalMs * 1000 * 1000;
 // channel past 31 or one twice, or has a range backwards. "--" ends the options. A --duration
 // without --passes leaves the passes unlimited. With --check, --passes takes 2 to MaxCheckPasses
 // and is 10 unless given; --gain, --channels, --duration and --summary are refused beside it, and
-// --discard, --serial and --operator without it.
+// --discard, --serial and --operator without it. --append takes --output and not --check, and
+// --check takes no --format but csv.
 std::optional<ReaderOptions> parseReaderArguments(const std::vector<std::string> &arguments,
                                                   std::string &error);
 

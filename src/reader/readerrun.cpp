@@ -38,7 +38,7 @@ long long millisecondsUp(PassDuration duration)
 
 int runReader(const ReaderOptions &options, const ReadingsOutput &output)
 {
-    return runReader(options, output, *readingSink(options));
+    return runReader(options, output, *readingSink(options, options.header && !output.continuing));
 }
 
 int runReader(const ReaderOptions &options, const ReadingsOutput &output, ReadingSink &sink)

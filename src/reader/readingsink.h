@@ -1,5 +1,6 @@
 #pragma once
-// What a run's passes become on its output: a CSV line each, --summary's table at the end, or
+// What a run's passes become on its output: a CSV or JSON line each, --summary's table at the end,
+// or
 // --check's report (checksink.h).
 
 #include "acquisitionpass.h"
@@ -32,7 +33,9 @@ public:
     virtual int status() const { return 0; }
 };
 
-// The lines, or with --summary the table, of the channels that `options` asks for.
-std::unique_ptr<ReadingSink> readingSink(const ReaderOptions &options);
+// The lines, or with --summary the table, of the channels that `options` asks for, in its
+// --format; the header first only where `header`, --header's unless the lines go on after a
+// file's own.
+std::unique_ptr<ReadingSink> readingSink(const ReaderOptions &options, bool header);
 
 } // namespace reader

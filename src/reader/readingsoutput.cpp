@@ -1,5 +1,7 @@
 #include "readingsoutput.h"
 
+#include "appendcheck.h"
+#include "exitstatus.h"
 #include "report.h"
 #include "textoutput.h"
 
@@ -33,7 +35,7 @@ ReadingsOutput::ReadingsOutput(std::FILE *stream, std::string chineseName, std::
 ReadingsOutput::ReadingsOutput(ReadingsOutput &&other) noexcept
     : stream(std::exchange(other.stream, nullptr)), chineseName(std::move(other.chineseName)),
       englishName(std::move(other.englishName)), chineseFullName(std::move(other.chineseFullName)),
-      englishFullName(std::move(other.englishFullName))
+      englishFullName(std::move(other.englishFullName)), continuing(other.continuing)
 {
 }
 
@@ -48,19 +50,33 @@ ReadingsOutput ReadingsOutput::standardOutput()
     return {stdout, "标准输出", "standard output", "标准输出", "standard output"};
 }
 
-std::optional<ReadingsOutput> ReadingsOutput::open(const ReaderOptions &options)
+std::optional<ReadingsOutput> ReadingsOutput::open(const ReaderOptions &options, int &refused)
 {
     if (!options.output)
         return standardOutput();
     const std::string &path = *options.output;
     board::OutputFailure failure;
-    if (std::FILE *file = board::createOutputFile(path, failure)) {
-        const std::string full = fullPath(path);
-        return ReadingsOutput{file, "文件“" + path + "”", "the file \"" + path + "\"",
-                              "文件“" + full + "”", "the file \"" + full + "\""};
+    board::FileEnds ends;
+    std::FILE *file = options.append ? board::appendOutputFile(path, ends, failure)
+                                     : board::createOutputFile(path, failure);
+    if (!file) {
+        reportCannotCreate(path, failure);
+        refused = StatusCannotCreate;
+        return std::nullopt;
     }
-    reportCannotCreate(path, failure);
-    return std::nullopt;
+    const FirstLine first = firstLineOf(options);
+    if (const auto mismatch =
+            appendMismatch(ends.start, ends.end, first, options.header, board::fileLineEnd())) {
+        std::fclose(file);
+        report(appendRefusal(path, *mismatch, first, options.header, board::fileLineEnd()));
+        refused = StatusDataError;
+        return std::nullopt;
+    }
+    const std::string full = fullPath(path);
+    ReadingsOutput output{file, "文件“" + path + "”", "the file \"" + path + "\"",
+                          "文件“" + full + "”", "the file \"" + full + "\""};
+    output.continuing = !ends.start.empty();
+    return output;
 }
 
 } // namespace reader

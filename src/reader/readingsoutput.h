@@ -19,8 +19,10 @@ class ReadingsOutput
 public:
     static ReadingsOutput standardOutput();
     // Where `options` sends the readings: standard output, or the --output file created or
-    // emptied. Nothing when that file cannot be opened, which is reported on standard error.
-    static std::optional<ReadingsOutput> open(const ReaderOptions &options);
+    // emptied, or with --append opened at its end once appendcheck.h finds that this run's lines
+    // fit it. Nothing when that file cannot be opened or does not fit, which is reported on
+    // standard error, with `refused` the status to end with.
+    static std::optional<ReadingsOutput> open(const ReaderOptions &options, int &refused);
 
     ReadingsOutput(ReadingsOutput &&other) noexcept;
     ReadingsOutput &operator=(ReadingsOutput &&) = delete;
@@ -33,6 +35,7 @@ public:
     std::string englishName;
     std::string chineseFullName;
     std::string englishFullName;
+    bool continuing = false; // the lines go on after a file's own: no header before them
 
 private:
     ReadingsOutput(std::FILE *stream, std::string chineseName, std::string englishName,

@@ -6,6 +6,8 @@
 // ignored when the program started (as nohup leaves SIGHUP) stays ignored.
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 namespace reader
 {
@@ -20,6 +22,10 @@ bool waitUntil(std::chrono::steady_clock::time_point deadline);
 // The signal number that the first stop request stands for (Windows: Ctrl+C 2, console closed
 // 1, Ctrl+Break 21); 0 if none came.
 int stopRequest();
+
+// The stop request `signal` (as stopRequest gives it) by name, as a sentence's subject in Chinese
+// and in English: "收到 SIGINT" and "SIGINT"; on Windows "按了 Ctrl+C" and "Ctrl+C".
+std::pair<std::string, std::string> stopName(int signal);
 
 // The board is closed: a request that must wait for that (Windows' console close) may go on.
 void stopHandled();

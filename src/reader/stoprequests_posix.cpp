@@ -80,6 +80,15 @@ int stopRequest()
     return requested;
 }
 
+std::pair<std::string, std::string> stopName(int signal)
+{
+    for (const auto &[number, name] :
+         {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}})
+        if (signal == number)
+            return {std::string("收到 ") + name, name};
+    return {"收到信号 " + std::to_string(signal), "signal " + std::to_string(signal)};
+}
+
 void stopHandled() {}
 
 } // namespace reader

@@ -82,6 +82,15 @@ int stopRequest()
     return requested.load();
 }
 
+std::pair<std::string, std::string> stopName(int signal)
+{
+    if (signal == 2)
+        return {"按了 Ctrl+C", "Ctrl+C"};
+    if (signal == 21)
+        return {"按了 Ctrl+Break", "Ctrl+Break"};
+    return {"控制台窗口被关闭", "closing the console window"};
+}
+
 void stopHandled()
 {
     SetEvent(handledEvent);

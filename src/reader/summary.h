@@ -7,6 +7,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace reader
 {
@@ -30,6 +32,19 @@ private:
     double least = 0, greatest = 0, average = 0, squaredDeviations = 0;
 };
 
+// The columns of the table, and the keys of its JSON objects: channel, passes, min, mean, max
+// and stdev.
+const std::vector<std::string> &summaryColumns();
+
+// How a run whose table was written ended, for the line after it.
+enum class SummaryEnd { Passes, Duration, Stopped };
+
+// "torva5820-read"'s line in each language after a table of `passes` passes: the --passes asked
+// for read, --duration up, or `stop` (Chinese, English: "收到 SIGINT", "SIGINT") having stopped
+// the run, before its end when `limited`.
+std::string summaryEnding(long long passes, SummaryEnd end, bool limited,
+                          const std::pair<std::string, std::string> &stop);
+
 class Summary
 {
 public:
@@ -39,6 +54,11 @@ public:
     // "channel,passes,min,mean,max,stdev", with `header`, then a row for each channel in channel
     // order; the figures as the CSV lines write readings, a figure with no reading left empty.
     std::string table(bool header) const;
+    // The same rows as JSON Lines, one object a channel with those keys, a figure with no
+    // reading null.
+    std::string jsonLines() const;
+    // Passes taken in so far.
+    long long passes() const { return statistics[0].count(); }
 
 private:
     ChannelSet channels;

@@ -32,7 +32,8 @@ from tests.support.readeroutput import (DRIFT_ALLOWED, assert_each_later, assert
 from tests.support.readertexts import (HELP, HELP_POINTER, LIMITS_REFUSALS, READER_NO_BOARD,
                                        USAGE_ERRORS, check_failed, check_passed, check_stopped,
                                        closing_line, first_overrun, limits_refused,
-                                       limits_unreadable, overrun_total, usage_error)
+                                       limits_unreadable, overrun_total, summary_ending,
+                                       usage_error)
 from tests.support.reports import (READER_SIMULATED_BOARD, entry_point_report, load_report,
                                    reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
@@ -731,15 +732,17 @@ class ReaderTest(unittest.TestCase):
         self.assert_closed_once_last(reader)
 
     def test_a_summary_in_place_of_the_lines(self):
-        cases = ((["-n", "4", "-i", "0", "-g", "2"], list(range(32))),
-                 (["-n", "1", "-c", "31,0-1"], [0, 1, 31]),
-                 (["-d", "0.3", "-i", "100", "-c", "5"], [5]))
-        for arguments, channels in cases:
+        cases = ((["-n", "4", "-i", "0", "-g", "2"], list(range(32)), "passes"),
+                 (["-n", "1", "-c", "31,0-1"], [0, 1, 31], "passes"),
+                 (["-d", "0.3", "-i", "100", "-c", "5"], [5], "duration"))
+        for arguments, channels, ended in cases:
             with self.subTest(arguments=arguments):
                 reader = self.reader("--summary", *arguments)
                 status, out, err = reader.run()
                 self.assertEqual(status, 0, err)
-                self.assertEqual(without_overrun_reports(err), "")
+                # Then how the run ended.
+                self.assertEqual(without_overrun_reports(err) + "\n",
+                                 summary_ending(len(reader.passes()), ended))
                 self.assert_summary(out, reader.passes(), channels)
                 self.assert_closed_once_last(reader)
 
@@ -751,7 +754,9 @@ class ReaderTest(unittest.TestCase):
                 wait_for(lambda: len(reader.passes()) >= 3, what="three passes")
                 process.send_signal(sent)
                 out, err = process.communicate(timeout=30)
-                self.assertEqual((process.returncode, without_overrun_reports(err)), (0, ""))
+                self.assertEqual((process.returncode, without_overrun_reports(err) + "\n"),
+                                 (0, summary_ending(len(reader.passes()), sent.name,
+                                                    limited=False)))
                 self.assert_summary(out, reader.passes(), [0, 1, 2, 3])
                 self.assert_closed_once_last(reader)
 
@@ -864,9 +869,12 @@ class ReaderTest(unittest.TestCase):
                 shown, closing = self.closing_shown(self.status_lines(reader, None, env, stop))
                 path = (os.path.join(os.path.realpath(reader.folder), arguments[-1])
                         if "-o" in arguments else None)
+                # A summary's table is followed by how its run ended.
+                ending = ("" if "-s" not in arguments else summary_ending(
+                    len(reader.passes()), "SIGINT" if stop else "passes", limited=False))
                 self.assertEqual(closing, closing_line("zh" if env else "en", len(reader.passes()),
                                                        path, summary="-s" in arguments,
-                                                       stopped=stop))
+                                                       stopped=stop) + ending)
 
     def test_a_check_ends_with_where_its_report_went_then_its_verdict(self):
         # On a terminal, while the report goes to a file: the line in the status line's place,
@@ -899,7 +907,11 @@ class ReaderTest(unittest.TestCase):
                 else:
                     # The lines alone, each ended by the terminal's CR LF, and no closing line.
                     self.assertTrue(shown.startswith(("time,ch00\r\n", "channel,passes")), shown)
-                    self.assertNotIn("torva5820-read", shown)
+                    # A summary's table is followed by how its run ended, and by nothing else.
+                    ending = (summary_ending(len(reader.passes()), "duration")
+                              if "--summary" in arguments else "").replace("\n", "\r\n")
+                    self.assertTrue(shown.endswith(ending), shown)
+                    self.assertNotIn("torva5820-read", shown[:len(shown) - len(ending)])
 
     def test_a_failed_output_ends_with_its_report_alone_after_the_status_line(self):
         # The lines refused from the first pass on, or the summary's table at the end.
@@ -919,7 +931,10 @@ class ReaderTest(unittest.TestCase):
                 process = reader.start(cwd=reader.folder, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.PIPE, text=True)
                 _, err = process.communicate(timeout=30)
-                self.assertEqual((process.returncode, without_overrun_reports(err)), (0, ""))
+                # But for a summary's table, followed by how its run ended.
+                ending = summary_ending(3, "passes") if "-s" in arguments else ""
+                self.assertEqual((process.returncode, without_overrun_reports(err)),
+                                 (0, ending.rstrip("\n")))
 
     def test_a_stop_signal_ignored_at_start_stays_ignored(self):
         # As nohup leaves SIGHUP, and a shell SIGINT for a command run in the background. The

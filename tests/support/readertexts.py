@@ -7,9 +7,9 @@ program against this one table; only the figures that a run measures are filled 
 from tests.support.reports import READER_NO_BOARD
 
 __all__ = ["HELP", "HELP_POINTER", "LIMITS_REFUSALS", "READER_NO_BOARD", "USAGE_ERRORS",
-           "WINDOWS_HELP", "check_failed", "check_passed", "check_stopped", "closing_line",
+           "WINDOWS_HELP", "append_refused", "check_failed", "check_passed", "check_stopped", "closing_line",
            "first_overrun", "limits_refused", "limits_unreadable", "overrun_total",
-           "usage_error"]
+           "summary_ending", "usage_error"]
 
 HELP = {
     "en": """\
@@ -31,6 +31,8 @@ millivolts.
                        and ranges such as 0-7,12,31; all 32 by default
   -o, --output FILE    write the lines to FILE, created or emptied first,
                        rather than to standard output
+  -a, --append         add the lines at the end of --output's file
+      --format FORMAT  csv, or jsonl for a JSON object a line; csv by default
   -s, --summary        rather than a line a pass, write at the end, on a signal
                        too, one line a channel:
                        channel,passes,min,mean,max,stdev
@@ -74,6 +76,8 @@ the manual page, torva5820-read(1).
   -c, --channels LIST  只输出这些通道的列，按通道顺序排列：写通道号和范围，例如
                        0-7,12,31；默认为全部 32 路
   -o, --output FILE    把各行写到文件 FILE（先创建或清空），而不是写到标准输出
+  -a, --append         把各行接在 --output 文件的末尾
+      --format FORMAT  csv，或 jsonl：每行一个 JSON 对象；默认为 csv
   -s, --summary        不是每次读取写一行，而是在结束时（因信号结束时也一样）每
                        个通道写一行：channel,passes,min,mean,max,stdev
   -q, --quiet          不显示状态行：各行写到别处时，终端的标准错误上会显示一行
@@ -221,6 +225,20 @@ USAGE_ERRORS = {
     "a channel twice": (["--channels", "0-7,7"], "--channels：通道 7 列了两次。",
                         "--channels names channel 7 twice"),
     "an empty output file name": (["-o", ""], "-o 需要一个文件名。", "-o needs a file name"),
+    "--append without --output": (["-n", "2", "--append"],
+                                  "“--append”只能和 --output 一起用：它把各行接在那个文件的末尾。",
+                                  '"--append" goes with --output only: it adds the lines at the end '
+                                  "of that file"),
+    "--append beside --check": (["-C", "limits.csv", "-a", "-o", "report.csv"],
+                                "“-a”不能和 --check 一起用：每份检查报告单独写一个文件。",
+                                '"-a" does not go with --check: each check\'s report is a file of '
+                                "its own"),
+    "a format that is not one": (["--format", "json"], "--format 只取 csv 或 jsonl，不能是“json”。",
+                                 '--format takes csv or jsonl, not "json"'),
+    "JSON Lines beside --check": (["-C", "limits.csv", "--format=jsonl"],
+                                  "“--format=jsonl”不能和 --check 一起用：检查报告是 CSV。",
+                                  '"--format=jsonl" does not go with --check: a check\'s report '
+                                  "is CSV"),
     "a gain beside --check": (["--check", "limits.csv", "-g", "2"],
                               "“-g 2”不能和 --check 一起用：限值文件给出了增益。",
                               '"-g 2" does not go with --check: the limits file gives the gains'),
@@ -312,6 +330,58 @@ def closing_line(language, passes, place, summary=False, stopped=False, check=Fa
             else "%s read, the summary table written to %s" % (counted, where) if summary
             else "%s written to %s" % (counted, where))
     return "torva5820-read: %s%s\n" % ("stopped, " if stopped else "", done)
+
+
+def append_refused(path, why, names, line_end="LF"):
+    """--append's refusal of the file `path`: `why` "header" (its first line not `names`, this
+    run's header), "columns" (neither that nor a line of as many columns, with --no-header),
+    "keys" (not a JSON object of the keys `names`), or "end" (its last line not ended by
+    `line_end`)."""
+    count = len(names.split(","))
+    chinese, english = {
+        "header": ("它的第一行不是这次运行要写的列名行“%s”" % names,
+                   'its first line is not the header this run writes, "%s"' % names),
+        "columns": ("它的第一行既不是这次运行的列名行“%s”，也不是有同样 %d 列的一行" % (names, count),
+                    'its first line is neither this run\'s header, "%s", nor a line of its %d '
+                    "columns" % (names, count)),
+        "keys": ("它的第一行不是带有这次运行的键（%s）的 JSON 对象" % names,
+                 "its first line is not a JSON object with this run's keys (%s)" % names),
+        "end": ("它的最后一行不完整（没有以换行符 %s 结束）" % line_end,
+                "it does not end in a whole line (its last line does not end in %s)" % line_end),
+    }[why]
+    chinese_advice, english_advice = (
+        ("在文件末尾补上换行", "end its last line with a line break") if why == "end" else
+        ("用写这个文件时的 --channels、--format 和 --summary 再运行",
+         "run with the --channels, --format and --summary that the file was written with"))
+    return ("torva5820-read: 无法接着写文件“%s”：%s，所以没有打开板卡，文件保持原样。解决办法：%s，或者用 "
+            "--output 给出别的文件。\n"
+            'torva5820-read: cannot append to the file "%s": %s, so the board was not opened and '
+            "the file was left as it was. What to do: %s, or give --output another file.\n"
+            % (path, chinese, chinese_advice, path, english, english_advice))
+
+
+# The stop requests by name, as the line after a summary's table gives them: Chinese, English.
+STOPS = {"SIGINT": ("收到 SIGINT", "SIGINT"), "SIGTERM": ("收到 SIGTERM", "SIGTERM"),
+         "Ctrl+C": ("按了 Ctrl+C", "Ctrl+C"), "Ctrl+Break": ("按了 Ctrl+Break", "Ctrl+Break")}
+
+
+def summary_ending(passes, ended, limited=True):
+    """The lines on standard error after a --summary table of `passes` passes: the run `ended`
+    with "passes", with "duration", or by a stop request of STOPS, before its end if `limited`."""
+    english = "the summary covers %d %s: " % (passes, "pass" if passes == 1 else "passes")
+    chinese = "统计表含 %d 次读取：" % passes
+    if ended == "passes":
+        chinese += "读完了 --passes 要求的次数，运行结束。"
+        english += "the run ended with the passes --passes asked for"
+    elif ended == "duration":
+        chinese += "--duration 给出的时长已到，运行结束。"
+        english += "the run ended when its --duration was up"
+    else:
+        stop_chinese, stop_english = STOPS[ended]
+        chinese += stop_chinese + ("，运行没到终点就停止了。" if limited else "，运行停止。")
+        english += stop_english + (" stopped the run before its end" if limited
+                                   else " stopped the run")
+    return "torva5820-read: %s\ntorva5820-read: %s\n" % (chinese, english)
 
 
 def check_passed(count):

@@ -23,7 +23,8 @@ from tests.support.checkreport import (FAILING_CHECKS, FAILING_LIMITS, limits_ch
 from tests.support.readertexts import (LIMITS_REFUSALS, READER_NO_BOARD, USAGE_ERRORS,
                                        WINDOWS_HELP, check_failed, check_passed, check_stopped,
                                        closing_line, first_overrun, limits_refused,
-                                       limits_unreadable, overrun_total, usage_error)
+                                       limits_unreadable, overrun_total, summary_ending,
+                                       usage_error)
 from tests.support.reports import (READER_SIMULATED_BOARD, reader_cannot_create,
                                    reader_write_failure)
 from tests.support.runner import ProgramRun
@@ -617,10 +618,13 @@ class ReaderTest(unittest.TestCase):
         process = self.reading(command, env, log)
         self.console_event(0)
         out, err = process.communicate(timeout=DEADLINE)
-        self.assertEqual((process.returncode, err), (0, b""))
+        conversions = driverlog.passes(driverlog.driver_calls(log))
+        # Then how the run ended.
+        self.assertEqual((process.returncode, err.decode()),
+                         (0, summary_ending(len(conversions), "Ctrl+C",
+                                            limited=False).replace("\n", "\r\n")))
         lines = out.decode().split("\r\n")
         self.assertEqual(lines[:1] + lines[-1:], ["channel,passes,min,mean,max,stdev", ""])
-        conversions = driverlog.passes(driverlog.driver_calls(log))
         self.assertEqual([line.split(",")[:2] for line in lines[1:-1]],
                          [[str(channel), str(len(conversions))] for channel in (2, 7)])
         self.assert_closed_once_last(log)
@@ -628,7 +632,8 @@ class ReaderTest(unittest.TestCase):
     def test_a_summary_in_place_of_the_lines_ended_by_cr_lf(self):
         command, env, log = self.reader("-n", "3", "-i", "0", "--summary", "-c", "0,31")
         done = subprocess.run(command, env=env, capture_output=True, timeout=DEADLINE)
-        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (0, summary_ending(3, "passes").replace("\n", "\r\n")))
         lines = done.stdout.split(b"\r\n")
         self.assertEqual(lines.pop(), b"")
         self.assertEqual(lines[0], b"channel,passes,min,mean,max,stdev")

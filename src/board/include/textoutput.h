@@ -50,4 +50,19 @@ int terminalColumns(std::FILE *stream);
 // writeLines; null with `failure` saying why when it cannot be.
 std::FILE *createOutputFile(const std::string &path, OutputFailure &failure);
 
+// What a file opened to append to holds already: its first bytes, up to 4096, and its last two
+// (fewer in a smaller file); both empty for an empty file, and for one that is not on disk (a
+// pipe, a terminal, a device), which cannot be read back.
+struct FileEnds {
+    std::string start, end;
+};
+
+// Opens the file at `path` (UTF-8) for writing at its end, created if it is not there, as a
+// shell's ">>" does, for writeLines, with what it holds in `ends`; null with `failure` when it
+// cannot be.
+std::FILE *appendOutputFile(const std::string &path, FileEnds &ends, OutputFailure &failure);
+
+// How writeLines ends a line in a file: "\n" on Linux, "\r\n" on Windows.
+const char *fileLineEnd();
+
 } // namespace board
