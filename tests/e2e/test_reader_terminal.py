@@ -9,7 +9,7 @@ import subprocess
 import unittest
 
 from tests.support.programs import built
-from tests.support.readertexts import closing_line, first_overrun, overrun_total
+from tests.support.readertexts import closing_line, first_overrun, overrun_total, summary_ending
 from tests.support.runner import ProgramRun
 from tests.support.terminal import Screen, columns_of, open_terminal, read_until_closed
 
@@ -87,11 +87,13 @@ class StatusLineTest(unittest.TestCase):
         reader, shown = self.on_terminal(["-s", "-n", "3", "-i", "700"], lines_too=True)
         table_at = shown.index("channel,passes")
         self.assertTrue(redraws(shown[:table_at], PASSES_FORM), shown)
-        # Cleared before the table: the table, then where it went, and nothing of the line left.
+        # Cleared before the table: the table, then where it went and how the run ended, and
+        # nothing of the line left.
         lines = Screen(80).write(shown).lines
         self.assertEqual(lines[0], "channel,passes,min,mean,max,stdev", shown)
         self.assertRegex(lines[1], r"^0,3,[\d.]+,[\d.]+,[\d.]+,[\d.]+$")
-        self.assertEqual(lines[2:], [closing_line("en", 3, None, summary=True).rstrip("\n")])
+        after = closing_line("en", 3, None, summary=True) + summary_ending(3, "passes")
+        self.assertEqual(lines[2:], Screen(80).write(after).lines)
 
     def test_its_counts_are_the_runs_and_its_reports_come_on_lines_of_their_own(self):
         # The second pass takes 1.55 s at a 100 ms interval: 15 grid points skipped.
