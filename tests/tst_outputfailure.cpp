@@ -47,7 +47,8 @@ void TestOutputFailure::causeOfCode_data()
         {"file not found", ERROR_FILE_NOT_FOUND, OutputFailure::NoFolder},
         {"no such drive", ERROR_INVALID_DRIVE, OutputFailure::NoFolder},
         {"general failure", ERROR_GEN_FAILURE, OutputFailure::Other},
-        {"sharing violation", ERROR_SHARING_VIOLATION, OutputFailure::Other},
+        {"sharing violation", ERROR_SHARING_VIOLATION, OutputFailure::InUse},
+        {"lock violation", ERROR_LOCK_VIOLATION, OutputFailure::InUse},
 #else
         {"ENOSPC", ENOSPC, OutputFailure::NoSpace},
         {"EDQUOT", EDQUOT, OutputFailure::NoSpace},
@@ -59,6 +60,7 @@ void TestOutputFailure::causeOfCode_data()
         {"EROFS", EROFS, OutputFailure::ReadOnlyFilesystem},
         {"ENOENT", ENOENT, OutputFailure::NoFolder},
         {"ENOTDIR", ENOTDIR, OutputFailure::NoFolder},
+        {"ETXTBSY", ETXTBSY, OutputFailure::InUse},
         {"EIO", EIO, OutputFailure::Other},
         {"ELOOP", ELOOP, OutputFailure::Other},
 #endif

@@ -31,6 +31,8 @@ OutputFailure::Cause causeOf(int code)
     case ENOENT:
     case ENOTDIR:
         return OutputFailure::NoFolder;
+    case ETXTBSY: // a program that is running: Linux's nearest to a file another program holds
+        return OutputFailure::InUse;
     default:
         return OutputFailure::Other;
     }

@@ -28,6 +28,9 @@ OutputFailure::Cause causeOf(DWORD code)
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
         return OutputFailure::NoFolder;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return OutputFailure::InUse;
     default:
         return OutputFailure::Other;
     }

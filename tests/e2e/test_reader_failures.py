@@ -1,6 +1,6 @@
 """torva5820-read's report of an output it could not create or write, for each cause a user
 meets (a full disk, ulimit -f, >&-, -o ., a read-only file, a folder that is not there, a
-read-only disk, anything else), whole, in an English and in a Chinese environment: the advice
+read-only disk, a program that is running, anything else), whole, in an English and in a Chinese environment: the advice
 for the cause, and the system's reason in the environment's language on the Chinese line, in
 English on the English one."""
 
@@ -65,6 +65,8 @@ CASES = {
                                    errno.ENOENT, "no folder", "没有的文件夹/run.csv"),
     "a read-only disk": (["-n", "1", "-o", "read-only disk/run.csv"], None, True, errno.EROFS,
                          "read-only disk", "read-only disk/run.csv"),
+    "a program that is running": (["-n", "1", "-o", "running"], None, True, errno.ETXTBSY,
+                                  "in use", "running"),
     "a link to itself": (["-n", "1", "-o", "loop.csv"], None, True, errno.ELOOP, "other",
                          "loop.csv"),
 }
@@ -104,6 +106,8 @@ class ReaderFailureTest(unittest.TestCase):
             folder = os.path.join(reader.folder, "read-only disk")
             os.mkdir(folder)
             command = ["unshare", "-rm", "sh", "-c", *READ_ONLY_MOUNT, folder, *command]
+        elif name == "a program that is running":
+            self.run_program(os.path.join(reader.folder, "running"))
         elif name == "a link to itself":
             os.symlink("loop.csv", os.path.join(reader.folder, "loop.csv"))
         elif name == "ulimit -f":
@@ -120,6 +124,23 @@ class ReaderFailureTest(unittest.TestCase):
         done = subprocess.run(command, env=reader.env, cwd=reader.folder, stderr=subprocess.PIPE,
                               text=True, timeout=60, **popen)
         return done, reader
+
+    def run_program(self, path):
+        """A copy of sleep at `path`, running until the test ends: Linux lets no one write a
+        program while it runs."""
+        shutil.copy2(shutil.which("sleep"), path)
+        # Popen returns once the program is running.
+        sleeper = subprocess.Popen([path, "600"])
+        self.addCleanup(sleeper.wait)
+        self.addCleanup(sleeper.kill)
+        try:
+            os.close(os.open(path, os.O_WRONLY))
+        except OSError as error:
+            if error.errno == errno.ETXTBSY:
+                return
+            raise
+        self.skipTest("这台机器的内核允许写入正在运行的程序（ETXTBSY 不会出现）。 / this machine's kernel "
+                      "lets a running program be written to (there is no ETXTBSY).")
 
     def check_each_cause(self, env, chinese_reason):
         for name, (_, _, creating, code, cause, file) in CASES.items():

@@ -164,6 +164,9 @@ READER_CREATION_ADVICE = {
     "no folder": ("文件所在的文件夹不存在：检查文件夹的名字，或者先创建这个文件夹。",
                   "its folder does not exist: check the folder's name, or make the folder "
                   "first."),
+    "in use": ("这个文件正在另一个程序中打开：在那个程序（比如 Excel）里关闭它，或者用 --output 给出别的文件。",
+               "the file is open in another program: close it there (in Excel, for one), or give "
+               "--output another file."),
     "other": ("用 --output 给出别的文件。", "give --output another file."),
 }
 READER_WRITE_ADVICE = {
@@ -181,6 +184,9 @@ READER_WRITE_ADVICE = {
     "read-only disk": ("这个磁盘是只读的或者有写保护：把读数写到可以写入的磁盘上。",
                        "this disk is read-only or write-protected: write the readings to a disk "
                        "that can be written to."),
+    "in use": ("这个文件正在另一个程序中打开：在那个程序（比如 Excel）里关闭它，或者把读数写到别的地方。",
+               "the file is open in another program: close it there (in Excel, for one), or write "
+               "the readings somewhere else."),
     "other": ("把读数写到别的地方。", "write the readings somewhere else."),
 }
 

@@ -1,9 +1,10 @@
 """torva5820-read.exe's report of an output it could not create or write, under Wine, for each
 cause a user meets (a full disk, >&-, -o ., a read-only file, a folder that is not there, a name
-Windows refuses, a file past ulimit -f, which Wine gives as a general failure), whole, in an
-English and a Chinese Windows: the advice for the cause, and Windows' reason in the user's
-language on the Chinese line, in English on the English one. And the log a run writes, read
-while it runs as a viewer (Notepad, Excel) opens it.
+Windows refuses, a file past ulimit -f, which Wine gives as a general failure, a file that
+another program holds open as Excel does), whole, in an English and a Chinese Windows: the
+advice for the cause, and Windows' reason in the user's language on the Chinese line, in English
+on the English one. And the log a run writes, read while it runs as a viewer (Notepad, Excel)
+opens it.
 
 A read-only disk is not made here: Wine's server, which opens the files, runs outside any mount
 namespace of the test's; the code's cause is held by tst_outputfailure."""
@@ -24,18 +25,22 @@ from tests.support.winesuite import (DOUBLE, chinese_session, program_folder, se
                                      tearDownModule)  # noqa: F401
 
 VIEW_FILE = built("view_file")
+HOLD_FILE = built("hold_file")
 # Windows' reasons as Wine gives them, Chinese then English, by code.
 WINE_REASONS = {
     3: ("找不到路径。", "Path not found."),
     5: ("访问被拒绝。", "Access denied."),
     6: ("无效的句柄。", "Invalid handle."),
     31: ("一般性错误。", "General failure."),
+    32: ("共享冲突。", "Sharing violation."),
     112: ("磁盘满。", "Disk full."),
     123: ("无效名字。", "Invalid name."),
 }
 # The readings appended to a file this near the limit reach it before the double's log does.
 FILE_SIZE_LIMIT = 65536
 EARLIER = b"earlier readings\r\n" * 3500
+# Last run's log, open in Excel when the reader is run again into it.
+LAST_RUN = b"time,ch00\r\n2027-01-03T09:00:00+08:00,1234.5\r\n"
 
 
 def limited_file_size():
@@ -63,6 +68,7 @@ CASES = {
                                    "no folder", "没有的文件夹\\run.csv"),
     "a name Windows refuses": (["-n", "1", "-o", "a<b.csv"], None, True, 123, "other",
                                "a<b.csv"),
+    "a file open in Excel": (["-n", "1", "-o", "log.csv"], None, True, 32, "in use", "log.csv"),
 }
 
 
@@ -87,6 +93,8 @@ class ReaderFailureTest(unittest.TestCase):
             path = os.path.join(run.folder, "read-only.csv")
             open(path, "w").close()
             os.chmod(path, 0o444)
+        elif name == "a file open in Excel":
+            self.hold(run, "log.csv")
         elif name == "ulimit -f":
             # A command prompt's ">>" makes standard output a file that Windows opened.
             path = os.path.join(run.root, "readings.csv")
@@ -104,6 +112,30 @@ class ReaderFailureTest(unittest.TestCase):
         return subprocess.run(command, env=run.env, cwd=run.folder, stderr=subprocess.PIPE,
                               text=True, timeout=DEADLINE, **popen), run
 
+    def hold(self, run, name):
+        """The file `name` in the run's folder, with last run's log in it, held open by
+        holdfile.exe until the test ends."""
+        path = os.path.join(run.folder, name)
+        with open(path, "wb") as log:
+            log.write(LAST_RUN)
+        said = os.path.join(run.root, "holdfile.out")
+        with open(said, "wb") as out:
+            holder = subprocess.Popen(["wine", HOLD_FILE, windows_path(path)], env=run.env,
+                                      stdin=subprocess.PIPE, stdout=out, stderr=subprocess.PIPE)
+
+        def release():
+            # Its standard input closed, as communicate does, it closes the file and ends.
+            _, err = holder.communicate(timeout=DEADLINE)
+            self.assertEqual((holder.returncode, err), (0, b""))
+        self.addCleanup(release)
+
+        def held():
+            with open(said, "rb") as out:
+                return out.read().rstrip() == b"held" or holder.poll() is not None
+        wait_for(held, timeout=DEADLINE, what="holdfile.exe to open " + name)
+        if holder.poll() is not None:
+            self.fail("holdfile.exe ended: %r" % (holder.communicate(),))
+
     def check_each_cause(self, wine_session, language):
         for name, (_, _, creating, code, cause, file) in CASES.items():
             with self.subTest(name):
@@ -117,6 +149,9 @@ class ReaderFailureTest(unittest.TestCase):
                 self.assertEqual(done.stderr, expected)
                 self.assertEqual(done.returncode, 73 if creating else 74)
                 entries = run.entries() if os.path.exists(run.log_path) else []
+                if name == "a file open in Excel":
+                    with open(os.path.join(run.folder, "log.csv"), "rb") as log:
+                        self.assertEqual(log.read(), LAST_RUN)
                 if creating:
                     self.assertEqual(entries, [], "the board was opened")
                 else:

@@ -16,6 +16,8 @@ struct OutputFailure {
         NoPermission,       // a read-only file, or a folder the user may not write to
         ReadOnlyFilesystem, // a read-only or write-protected disk
         NoFolder,           // a folder on the way to the file does not exist
+        InUse,              // another program has the file open, sharing it with no writer (on
+                            // Linux, the file is a program that is running)
         Other,              // none of these: the reason alone, and no advice of its own
     };
     Cause cause = Other;
