@@ -51,10 +51,16 @@ class IsolationTest(unittest.TestCase):
     maxDiff = None
 
     def setUp(self):
-        # The caller's $TMPDIR for the process under test: it must be as empty after as before.
+        self.cases = 0
+        self.fresh()
+
+    def fresh(self):
+        """A case's own $TMPDIR, empty, for the process under test, which must leave it as it
+        found it, and its own mark in that process's environment."""
+        self.cases += 1
         self.tmpdir = isolation.callers_directory("torva-caller-")
         self.addCleanup(shutil.rmtree, self.tmpdir, ignore_errors=True)
-        self.value = "%d-%s" % (os.getpid(), self.id().rsplit(".", 1)[1])
+        self.value = "%d-%s-%d" % (os.getpid(), self.id().rsplit(".", 1)[1], self.cases)
         self.env = dict(os.environ, TMPDIR=self.tmpdir, **{MARK: self.value})
 
     def skip_without_wine(self, kind):
@@ -95,6 +101,7 @@ class IsolationTest(unittest.TestCase):
         for kind, (outcome, suite) in suites.items():
             with self.subTest(kind):
                 self.skip_without_wine("a Wine session" if "Wine" in kind else "")
+                self.fresh()
                 name = "suite_%d" % list(suites).index(kind)
                 with open(os.path.join(modules, name + ".py"), "w") as module:
                     module.write("import unittest\n" + textwrap.dedent(suite))
@@ -113,6 +120,7 @@ class IsolationTest(unittest.TestCase):
             for how, kill in kills.items():
                 with self.subTest(kind=kind, killed=how):
                     self.skip_without_wine(kind)
+                    self.fresh()
                     test = subprocess.Popen(
                         [sys.executable, "-c",
                          "import sys; %s; print(flush=True); sys.stdin.read()" % start],
@@ -178,9 +186,9 @@ class IsolationTest(unittest.TestCase):
                 "as ctest at a deadline": kill_as_ctest}
         for way, kill in ways.items():
             with self.subTest(way):
-                value = "%s-%d" % (self.value, list(ways).index(way))
-                busy = subprocess.Popen([BUSY, "-n", "2", "--", "sleep", "600"],
-                                        env=dict(self.env, **{MARK: value}),
+                self.fresh()
+                value = self.value
+                busy = subprocess.Popen([BUSY, "-n", "2", "--", "sleep", "600"], env=self.env,
                                         stderr=subprocess.DEVNULL, start_new_session=True)
                 self.addCleanup(self.end_busy, busy, value)
                 # The script, its two loops and the command.
