@@ -90,10 +90,14 @@ class IsolationTest(unittest.TestCase):
                         pass
                 """),
             "a Wine session closed and another left open": ("OK", """
+                import os, tempfile
                 from tests.support.wine import WineSession
                 class Suite(unittest.TestCase):
                     def test_sessions(self):
                         WineSession().close()
+                        # Closed, it leaves neither its prefix nor its server's socket folder.
+                        self.assertEqual([name for name in os.listdir(tempfile.gettempdir())
+                                          if name.startswith(("wine-", "torva-wine-"))], [])
                         WineSession()
                 """)}
         modules = tempfile.mkdtemp(prefix="torva-suites-")
