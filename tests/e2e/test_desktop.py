@@ -1,9 +1,9 @@
 """The test sessions keep off the desktop of whoever runs the tests. Under a stand-in for that
-desktop (an X server, a session bus, a Wayland compositor and a session manager, the last three
-only listening, a runtime directory and an empty home), each kind of session that the suites
-start, with the accessibility bus and without, runs the real panel; then no window was made on
-the desktop's X server, nothing connected to its sockets, nothing was written into its home, no
-process of the session had its variables, and none still runs. Nor does any when the test that
+desktop (an X server, a session bus, an accessibility bus, a Wayland compositor and a session
+manager, the last four only listening, a runtime directory and an empty home), each kind of
+session that the suites start, with the accessibility bus and without, runs the real panel; then
+no window was made on the desktop's X server, nothing connected to its sockets, nothing was
+written into its home, no process of the session had its variables, and none still runs. Nor does any when the test that
 started a session is killed before it could close it."""
 
 import contextlib
@@ -49,6 +49,7 @@ class Desktop:
         os.mkdir(self.home)
         os.mkdir(runtime, 0o700)
         paths = {"session bus": os.path.join(self.root, "bus"),
+                 "accessibility bus": os.path.join(self.root, "accessibility-bus"),
                  "Wayland compositor": os.path.join(runtime, "wayland-0"),
                  "session manager": os.path.join(self.root, "session-manager")}
         self.listeners = {}
@@ -77,6 +78,9 @@ class Desktop:
             raise
         self.env = {"DISPLAY": ":" + number,
                     "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + paths["session bus"],
+                    "DBUS_STARTER_ADDRESS": "unix:path=" + paths["session bus"],
+                    "DBUS_STARTER_BUS_TYPE": "system",  # the session bus sets "session"
+                    "AT_SPI_BUS_ADDRESS": "unix:path=" + paths["accessibility bus"],
                     "XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "wayland-0",
                     "XDG_SESSION_TYPE": "wayland",
                     "SESSION_MANAGER": "local/%s:%s" % (socket.gethostname(),
@@ -179,14 +183,11 @@ class DesktopTest(unittest.TestCase):
                 # What the session starts inherits this, and nothing else has it.
                 value = "%d-%s" % (os.getpid(), kind.replace(" ", "-"))
                 mark = "TORVA_KILLED_SESSION=" + value
-                # A killed test cannot remove its session's folders (a Wine prefix, a runtime
-                # directory): they go into a temporary directory of this test's, removed after.
-                scratch = tempfile.mkdtemp(prefix="torva-killed-")
-                self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
+                # Its folders are removed too, as test_isolation checks.
                 test = subprocess.Popen(
                     [sys.executable, "-c",
                      "import sys; %s; print(flush=True); sys.stdin.read()" % start],
-                    env=dict(os.environ, TORVA_KILLED_SESSION=value, TMPDIR=scratch),
+                    env=dict(os.environ, TORVA_KILLED_SESSION=value),
                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
                 self.addCleanup(test.stdin.close)
                 self.assertEqual(test.stdout.readline(), "\n", "the session did not start")

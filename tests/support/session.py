@@ -11,14 +11,16 @@ import time
 from xml.sax.saxutils import escape
 
 from tests.support import process
+from tests.support.isolation import desktop_variables
 from tests.support.waiting import wait_for
 
 # Openbox on a small, fresh machine can take well over the usual deadline to start.
 WINDOW_MANAGER_DEADLINE = 60.0
 _run_cache = None
-# What a program would reach the caller's desktop through, one name a line; the unit tests are
-# kept from them too (tests/CMakeLists.txt).
-DESKTOP_VARIABLES_FILE = os.path.join(os.path.dirname(__file__), "desktop-variables.txt")
+# The longest socket path in a session's runtime directory, the accessibility bus's, and the
+# limit of a socket's path, its final zero byte included.
+LONGEST_SOCKET = "/at-spi/bus_0"
+SOCKET_PATH_LIMIT = 108
 # The one service that a session's bus may start, and only with accessibility: the accessibility
 # bus, from the file its package installs for session buses.
 ACCESSIBILITY_SERVICE = "/usr/share/dbus-1/services/org.a11y.Bus.service"
@@ -26,7 +28,7 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=%s</listen>
+  <listen>unix:path=%s/bus</listen>
   <auth>EXTERNAL</auth>
   <servicedir>%s</servicedir>
   <policy context="default">
@@ -36,11 +38,6 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
   </policy>
 </busconfig>
 """
-
-
-def desktop_variables():
-    with open(DESKTOP_VARIABLES_FILE) as names:
-        return {line.strip() for line in names if line.strip() and not line.startswith("#")}
 
 
 def run_cache():
@@ -88,6 +85,12 @@ class Session:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
         self.runtime_dir = tempfile.mkdtemp(prefix="torva-runtime-")
+        if len(os.fsencode(self.runtime_dir + LONGEST_SOCKET)) >= SOCKET_PATH_LIMIT:
+            raise RuntimeError(
+                "临时文件夹的路径太长，会话的套接字放不进去（%s）："
+                "请把 TMPDIR 设为更短的路径再运行测试。\n"
+                "The temporary folder's path is too long for the session's sockets (%s): set "
+                "TMPDIR to a shorter path and run the tests again." % ((self.runtime_dir,) * 2))
         os.chmod(self.runtime_dir, 0o700)
         self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
         # The window manager's log and any program's caches stay in the test run, not in $HOME.

@@ -18,7 +18,7 @@ import tempfile
 import time
 import zipfile
 
-from tests.support import geometry, xwindows
+from tests.support import geometry, isolation, xwindows
 from tests.support.geometry import Geometry
 from tests.support.runner import ProgramRun, windows_path
 from tests.support.session import Session
@@ -53,7 +53,6 @@ class WineSession(Session):
 
     def __init__(self, dpi=96, language="en_US.UTF-8", arch="win32", colours=CLASSIC_COLOURS):
         self.prefix = None  # none yet, should the X session fail to start
-        self.server_watcher = None
         super().__init__(dpi=dpi, screen="2560x1600", accessibility=False)
         self.language = language
         self.arch = arch
@@ -75,6 +74,11 @@ class WineSession(Session):
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                         LANG=language, LC_ALL=language)
         self.env[SESSION_MARK] = self.prefix
+        # The server keeps its socket in a folder of $TMPDIR, which it does not remove.
+        self.env["TMPDIR"] = self.env.get("TMPDIR") or tempfile.gettempdir()
+        # Should this process end with the server still running, its watcher ends the server
+        # before removing the prefix.
+        isolation.end_wine_server_at_exit(self.env)
         # A home of the session's own: Wine links the prefix's user folders into $HOME, and its
         # 32-bit fontconfig, which has no system caches of its kind to read, has been seen to
         # write one into ~/.fontconfig.
@@ -109,12 +113,6 @@ class WineSession(Session):
         # a program started while the last one's server was shutting down has been seen to get
         # "wine client error" on its standard error, and each new server costs seconds.
         self.wine("wineserver", "--persistent")
-        # The server leaves this process; a watcher that outlives it ends the server once this
-        # process is gone, whether the session was closed or the test killed at its deadline.
-        self.server_watcher = subprocess.Popen(
-            ["sh", "-c", 'read -r _; exec wineserver --kill'], env=self.env,
-            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
         self.wine("wine", "wineboot")
 
     def wine(self, *command):
@@ -146,9 +144,13 @@ class WineSession(Session):
         if self.prefix and getattr(self, "env", {}).get("WINEPREFIX") == self.prefix:
             subprocess.run(["wineserver", "--kill"], env=self.env, check=False)
             subprocess.run(["wineserver", "--wait"], env=self.env, check=False)
-        if self.server_watcher:
-            self.server_watcher.stdin.close()
-            self.server_watcher.wait(30)
+            # Debian's server names the folder of its socket in this file of the prefix.
+            named = os.path.join(self.prefix, "wineserver")
+            if os.path.isfile(named):
+                with open(named) as file:
+                    name = file.read().strip()
+                if name.startswith("wine-") and "/" not in name:
+                    shutil.rmtree(os.path.join(self.env["TMPDIR"], name), ignore_errors=True)
         super().close()
         if self.prefix:
             shutil.rmtree(self.prefix, ignore_errors=True)
@@ -331,7 +333,7 @@ def main():
     command = arguments.command[1:] if arguments.command[:1] == ["--"] else arguments.command
     if arguments.unless_in_session and os.environ.get(SESSION_MARK) and \
             os.environ.get(SESSION_MARK) == os.environ.get("WINEPREFIX"):
-        os.execvp(command[0], command)
+        os.execvpe(command[0], command, isolation.leave())
     session = WineSession(arguments.dpi)
     try:
         return subprocess.run(command, env=session.env).returncode
