@@ -12,7 +12,6 @@ import os
 import pty
 import re
 import resource
-import select
 import signal
 import statistics
 import subprocess
@@ -37,6 +36,7 @@ from tests.support.readertexts import (HELP, HELP_POINTER, LIMITS_REFUSALS, READ
 from tests.support.reports import (READER_SIMULATED_BOARD, entry_point_report, load_report,
                                    reader_cannot_create, reader_write_failure)
 from tests.support.runner import ProgramRun
+from tests.support.terminal import read_until_closed
 from tests.support.waiting import wait_for
 
 READER = built("reader")
@@ -788,24 +788,16 @@ class ReaderTest(unittest.TestCase):
         process = reader.start(cwd=reader.folder, stdout=terminal if stdout == "terminal"
                                else subprocess.DEVNULL, stderr=terminal)
         os.close(terminal)
-        shown = b""
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
+
+        def stop_once_two_passes_are_read(_):
+            nonlocal stop
             if stop and len(reader.passes()) >= 2:
                 process.send_signal(signal.SIGINT)
                 stop = False
-            if not select.select([master], [], [], 0.05)[0]:
-                continue
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:  # the program has ended, and the terminal with it
-                break
-            if not chunk:
-                break
-            shown += chunk
-        os.close(master)
+
+        shown = read_until_closed(master, process, 60, stop_once_two_passes_are_read)
         self.assertEqual(process.wait(timeout=60), status, shown)
-        return shown.decode()
+        return shown
 
     @staticmethod
     def closing_shown(shown):

@@ -3,18 +3,16 @@ shown on (a pseudo-terminal set with `stty cols`), and at 79 columns into a pipe
 in Chinese; and --duration run in the forms that timeout(1) takes."""
 
 import os
-import pty
 import re
-import select
 import signal
 import subprocess
-import time
 import unicodedata
 import unittest
 
 from tests.support.programs import built
 from tests.support.readertexts import HELP
 from tests.support.runner import ProgramRun
+from tests.support.terminal import open_terminal, read_until_closed
 from tests.support.waiting import DEADLINE, wait_for
 
 READER = built("reader")
@@ -46,29 +44,15 @@ class ReaderUsageTest(unittest.TestCase):
         pseudo-terminal `width` columns wide; what the terminal showed, with its line ends as
         written ("\\n"), and what came on a pipe in standard output's place."""
         reader = self.reader("--help", language=language)
-        master, terminal = pty.openpty()
-        self.addCleanup(os.close, master)
-        subprocess.run(["stty", "cols", str(width), "rows", "60", "-onlcr"], stdin=terminal,
-                       check=True)
+        master, terminal = open_terminal(width, rows=60, newlines_as_written=True)
         process = reader.start(stdin=terminal, stderr=terminal,
                                stdout=terminal if stdout_too else subprocess.PIPE)
         os.close(terminal)
         piped = b"" if stdout_too else process.stdout.read()
-        shown = b""
-        deadline = time.monotonic() + DEADLINE
-        while time.monotonic() < deadline:
-            if not select.select([master], [], [], 0.05)[0]:
-                continue
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:  # the program has ended, and the terminal with it
-                break
-            if not chunk:
-                break
-            shown += chunk
+        shown = read_until_closed(master, process, DEADLINE)
         self.assertEqual(process.wait(DEADLINE), 0)
         self.assertEqual(reader.entries(), [], "the board was opened")
-        return shown.decode(), piped.decode()
+        return shown, piped.decode()
 
     def test_help_at_the_terminals_width(self):
         # At 80 columns, the text as into a pipe, one column short of the terminal's; narrower,

@@ -18,10 +18,16 @@ def columns_of(text):
     return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
 
 
-def open_terminal(columns):
-    """A pseudo-terminal `columns` wide: (the side the test reads, the side the program writes)."""
+def open_terminal(columns, rows=24, newlines_as_written=False):
+    """A pseudo-terminal `columns` wide and `rows` high: (the side the test reads, the side the
+    program writes). With `newlines_as_written`, a line feed comes through as it was written
+    rather than as a terminal's CR LF."""
     master, side = pty.openpty()
-    fcntl.ioctl(side, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+    fcntl.ioctl(side, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+    if newlines_as_written:
+        attributes = termios.tcgetattr(side)
+        attributes[1] &= ~termios.ONLCR
+        termios.tcsetattr(side, termios.TCSANOW, attributes)
     return master, side
 
 
