@@ -225,6 +225,28 @@ int terminalColumns(std::FILE *stream)
     return info.dwSize.X;
 }
 
+namespace
+{
+
+// A C stream over the file `handle`, opened in `mode`; null with `failure`, the handle closed,
+// when the C runtime has no descriptor left for it.
+std::FILE *streamOf(HANDLE handle, const char *mode, OutputFailure &failure)
+{
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    std::FILE *file = descriptor == -1 ? nullptr : _fdopen(descriptor, mode);
+    if (!file) {
+        failure = outputFailure(ERROR_TOO_MANY_OPEN_FILES);
+        if (descriptor == -1)
+            CloseHandle(handle);
+        else
+            _close(descriptor);
+    }
+    return file;
+}
+
+} // namespace
+
 std::FILE *createOutputFile(const std::string &path, OutputFailure &failure)
 {
     // The wide API, so that a name in any script is found as it was given.
@@ -235,17 +257,7 @@ std::FILE *createOutputFile(const std::string &path, OutputFailure &failure)
         failure = creationFailure(path, GetLastError());
         return nullptr;
     }
-    const int descriptor =
-        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    std::FILE *file = descriptor == -1 ? nullptr : _fdopen(descriptor, "wb");
-    if (!file) {
-        failure = outputFailure(ERROR_TOO_MANY_OPEN_FILES);
-        if (descriptor == -1)
-            CloseHandle(handle);
-        else
-            _close(descriptor);
-    }
-    return file;
+    return streamOf(handle, "wb", failure);
 }
 
 std::FILE *appendOutputFile(const std::string &path, FileEnds &ends, OutputFailure &failure)
@@ -281,17 +293,7 @@ std::FILE *appendOutputFile(const std::string &path, FileEnds &ends, OutputFailu
             return nullptr;
         }
     }
-    const int descriptor =
-        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    std::FILE *file = descriptor == -1 ? nullptr : _fdopen(descriptor, "ab");
-    if (!file) {
-        failure = outputFailure(ERROR_TOO_MANY_OPEN_FILES);
-        if (descriptor == -1)
-            CloseHandle(handle);
-        else
-            _close(descriptor);
-    }
-    return file;
+    return streamOf(handle, "ab", failure);
 }
 
 const char *fileLineEnd()
