@@ -7,7 +7,7 @@ import signal
 import subprocess
 import unittest
 
-from tests.support.pipes import pipe_held_up, read_all
+from tests.support.pipes import assert_held_line_abandoned, pipe_held_up, read_all
 from tests.support.programs import built
 from tests.support.runner import ProgramRun
 from tests.support.waiting import wait_for
@@ -34,17 +34,7 @@ class StopWhileHeldUpTest(unittest.TestCase):
                 process.send_signal(sent)
                 # The pipe is still not read: the run ends all the same.
                 self.assertEqual(process.wait(timeout=15), expected)
-                out = read_all(read_end)
-                lines = out.split(b"\n")
-                self.assertEqual(lines.pop(), b"", "the last line was cut short")
-                self.assertEqual(lines[0].split(b",")[:2], [b"time", b"ch00"])
-                self.assertTrue(all(line.count(b",") == 32 for line in lines), out[-500:])
-                # The pass whose line was held up was read, and its line abandoned.
-                self.assertEqual(len(lines) - 1, len(reader.passes()) - 1)
-                entries = reader.entries()
-                self.assertEqual(entries[0], "ZB7730_Open")
-                self.assertEqual(entries.count("ZB7730_Close"), 1)
-                self.assertEqual(entries[-1], "ZB7730_Close")
+                assert_held_line_abandoned(self, read_all(read_end), b"\n", reader)
 
 
 if __name__ == "__main__":

@@ -39,3 +39,18 @@ def read_all(read_end):
     while chunk := os.read(read_end, 65536):
         out += chunk
     return out
+
+
+def assert_held_line_abandoned(test, out, line_end, program):
+    """That `out`, what the pipe held once `program` (a ProgramRun on the double) ended, is the
+    header and whole lines ended in `line_end`, one for each pass but the last, whose line the
+    pipe held up and the stop abandoned; and that the board was opened and closed once."""
+    lines = out.split(line_end)
+    test.assertEqual(lines.pop(), b"", "the last line was cut short")
+    test.assertEqual(lines[0].split(b",")[:2], [b"time", b"ch00"])
+    test.assertTrue(all(line.count(b",") == 32 for line in lines), out[-500:])
+    test.assertEqual(len(lines) - 1, len(program.passes()) - 1)
+    entries = program.entries()
+    test.assertEqual(entries[0], "ZB7730_Open")
+    test.assertEqual(entries.count("ZB7730_Close"), 1)
+    test.assertEqual(entries[-1], "ZB7730_Close")
