@@ -265,7 +265,8 @@ class ReaderManual(unittest.TestCase):
         checks = {"--gain": self.default_gain, "--passes": self.default_passes,
                   "--interval": self.default_interval, "--duration": self.default_duration,
                   "--channels": self.default_channels, "--header": self.default_header,
-                  "--check": self.default_check_passes, "--discard": self.default_discard}
+                  "--check": self.default_check_passes, "--discard": self.default_discard,
+                  "--format": self.default_format}
         defaults = self.stated_defaults()
         self.assertEqual(sorted(defaults), sorted(checks),
                          "the manual page states defaults for other options than this test checks")
@@ -281,6 +282,17 @@ class ReaderManual(unittest.TestCase):
         other = "2" if stated != "2" else "4"
         self.assertNotEqual(steady("-g", stated), steady("-g", other))
         self.assertEqual(steady(), steady("-g", stated))
+
+    def default_format(self, stated):
+        def first_line(*arguments):
+            # Channel 0 alone, the steady one, and every digit alike: a line of each format has
+            # one form whatever the time.
+            result = reader("-c", "0", *arguments)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return re.sub(r"\d", "0", result.stdout.splitlines()[0])
+        other = "jsonl" if stated != "jsonl" else "csv"
+        self.assertNotEqual(first_line("--format", stated), first_line("--format", other))
+        self.assertEqual(first_line(), first_line("--format", stated))
 
     def default_passes(self, stated):
         result = reader("--no-header")

@@ -84,7 +84,8 @@ class Session:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
-        self.runtime_dir = tempfile.mkdtemp(prefix="torva-runtime-")
+        # A short name: the sockets' paths in it have little room to spare.
+        self.runtime_dir = tempfile.mkdtemp(prefix="session-")
         if len(os.fsencode(self.runtime_dir + LONGEST_SOCKET)) >= SOCKET_PATH_LIMIT:
             raise RuntimeError(
                 "临时文件夹的路径太长，会话的套接字放不进去（%s）："
