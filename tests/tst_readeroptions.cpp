@@ -664,6 +664,22 @@ void TestReaderOptions::durations()
     QCOMPARE(options->passes, passes);
 }
 
+namespace
+{
+
+// The current row's arguments refused, and the refusal whole: its Chinese line, then its English.
+void refusedWhole()
+{
+    QFETCH(std::vector<std::string>, arguments);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    std::string error;
+    QVERIFY(!parseReaderArguments(arguments, error));
+    QCOMPARE(QString::fromStdString(error), chinese + QLatin1Char('\n') + english);
+}
+
+} // namespace
+
 void TestReaderOptions::durationsRefused_data()
 {
     QTest::addColumn<std::vector<std::string>>("arguments");
@@ -735,12 +751,7 @@ void TestReaderOptions::durationsRefused_data()
 
 void TestReaderOptions::durationsRefused()
 {
-    QFETCH(std::vector<std::string>, arguments);
-    QFETCH(QString, chinese);
-    QFETCH(QString, english);
-    std::string error;
-    QVERIFY(!parseReaderArguments(arguments, error));
-    QCOMPARE(QString::fromStdString(error), chinese + QLatin1Char('\n') + english);
+    refusedWhole();
 }
 
 // A channel list's refusals, whole in both languages.
@@ -768,12 +779,7 @@ void TestReaderOptions::channelListsRefused_data()
 
 void TestReaderOptions::channelListsRefused()
 {
-    QFETCH(std::vector<std::string>, arguments);
-    QFETCH(QString, chinese);
-    QFETCH(QString, english);
-    std::string error;
-    QVERIFY(!parseReaderArguments(arguments, error));
-    QCOMPARE(QString::fromStdString(error), chinese + QLatin1Char('\n') + english);
+    refusedWhole();
 }
 
 void TestReaderOptions::outputFile()
@@ -899,12 +905,7 @@ void TestReaderOptions::checkRefused_data()
 
 void TestReaderOptions::checkRefused()
 {
-    QFETCH(std::vector<std::string>, arguments);
-    QFETCH(QString, chinese);
-    QFETCH(QString, english);
-    std::string error;
-    QVERIFY(!parseReaderArguments(arguments, error));
-    QCOMPARE(QString::fromStdString(error), chinese + QLatin1Char('\n') + english);
+    refusedWhole();
 }
 
 void TestReaderOptions::utcOnlyWhenAsked_data()
