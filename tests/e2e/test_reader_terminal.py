@@ -9,7 +9,8 @@ import subprocess
 import unittest
 
 from tests.support.programs import built
-from tests.support.readertexts import closing_line, first_overrun, overrun_total, summary_ending
+from tests.support.readertexts import (STATUS_FORMS, closing_line, first_overrun, overrun_total,
+                                      summary_ending)
 from tests.support.runner import ProgramRun
 from tests.support.terminal import Screen, columns_of, open_terminal, read_until_closed
 
@@ -18,15 +19,6 @@ DOUBLE = built("double")
 ENGLISH = {"LC_ALL": "C.UTF-8"}
 CHINESE = {"LC_ALL": None, "LANGUAGE": None, "LANG": "zh_CN.UTF-8"}
 
-# The status line's forms, whole line and fitted to 40 columns, with a duration: passes, seconds
-# elapsed, seconds left, points skipped.
-FORMS = {
-    ("en", 80): r"torva5820-read: (\d+) pass(?:es)?, 0:00:0(\d) elapsed, 0:00:0(\d) left, (\d+) "
-                r"grid points? skipped",
-    ("zh", 80): r"torva5820-read: 已读 (\d+) 次，用时 0:00:0(\d)，剩余 0:00:0(\d)，跳过 (\d+) 个时间点",
-    ("en", 40): r"(\d+) pass(?:es)?, 0:00:0(\d)(), (\d+) skipped",
-    ("zh", 40): r"(\d+) 次，0:00:0(\d)，剩余 0:00:0(\d)，跳过 (\d+)",
-}
 # The line in English with passes asked for, its name dropped where it would not fit: passes,
 # seconds elapsed, passes left, points skipped.
 PASSES_FORM = (r"(?:torva5820-read: )?(\d+) pass(?:es)?, 0:00:0(\d) elapsed, (\d+) pass(?:es)? left, "
@@ -71,7 +63,7 @@ class StatusLineTest(unittest.TestCase):
                 with self.subTest(language=language, columns=columns):
                     reader, shown = self.on_terminal(["-i", "100", "-d", "2.5", "-o", "run.csv"],
                                                      columns, env)
-                    matches = redraws(shown, FORMS[(language, columns)])
+                    matches = redraws(shown, STATUS_FORMS[(language, columns)])
                     self.assertTrue(matches, shown)
                     for match in matches:
                         self.assertLess(columns_of(match.group(0)), columns, match.group(0))

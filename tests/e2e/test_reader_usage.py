@@ -3,14 +3,12 @@ shown on (a pseudo-terminal set with `stty cols`), and at 79 columns into a pipe
 in Chinese; and --duration run in the forms that timeout(1) takes."""
 
 import os
-import re
 import signal
 import subprocess
-import unicodedata
 import unittest
 
 from tests.support.programs import built
-from tests.support.readertexts import HELP
+from tests.support.readertexts import HELP, TOTAL_OVERRUN, help_columns, without_blanks
 from tests.support.runner import ProgramRun
 from tests.support.terminal import open_terminal, read_until_closed
 from tests.support.waiting import DEADLINE, wait_for
@@ -18,18 +16,6 @@ from tests.support.waiting import DEADLINE, wait_for
 READER = built("reader")
 DOUBLE = built("double")
 LANGUAGES = {"en": "C.UTF-8", "zh": "zh_CN.UTF-8"}
-# The English line of the report of the grid points skipped in all, which a busy machine may bring.
-TOTAL_OVERRUN = re.compile(r"^torva5820-read: (\d+) grid points? skipped in all", re.M)
-
-
-def columns(line):
-    """The columns `line` takes on a terminal: two for a Chinese character, a full-width mark and
-    the curly quotes (wide on a Chinese terminal), one for any other."""
-    return sum(2 if unicodedata.east_asian_width(c) in "WFA" else 1 for c in line)
-
-
-def without_blanks(text):
-    return re.sub(r"\s", "", text)
 
 
 class ReaderUsageTest(unittest.TestCase):
@@ -66,7 +52,7 @@ class ReaderUsageTest(unittest.TestCase):
                         self.assertEqual(shown, HELP[language])
                         continue
                     for line in shown.splitlines():
-                        self.assertLessEqual(columns(line), width - 1, line)
+                        self.assertLessEqual(help_columns(line), width - 1, line)
                     self.assertEqual(without_blanks(shown), without_blanks(HELP[language]))
                     self.assertGreater(len(shown.splitlines()),
                                        len(HELP[language].splitlines()))

@@ -4,9 +4,13 @@ overrun reports, the report of no board, the line that ends a run after its stat
 --check's verdicts and its refusals of a limits file. The Linux suite and the Wine suite check the
 program against this one table; only the figures that a run measures are filled in."""
 
+import re
+import unicodedata
+
 from tests.support.reports import READER_NO_BOARD
 
-__all__ = ["HELP", "HELP_POINTER", "LIMITS_REFUSALS", "READER_NO_BOARD", "USAGE_ERRORS",
+__all__ = ["HELP", "HELP_POINTER", "LIMITS_REFUSALS", "READER_NO_BOARD", "STATUS_FORMS",
+           "TOTAL_OVERRUN", "USAGE_ERRORS", "help_columns", "without_blanks",
            "WINDOWS_HELP", "append_refused", "check_failed", "check_passed", "check_stopped", "closing_line",
            "first_overrun", "limits_refused", "limits_unreadable", "overrun_total",
            "summary_ending", "usage_error"]
@@ -422,3 +426,29 @@ def limits_unreadable(path, reason):
             'torva5820-read: cannot read the limits file "%s", so the board was not opened. What '
             "to do: check the file's name and its folder, and that the file may be read. Reason: "
             "%s\n" % (path, reason, path, reason))
+
+
+# The status line with a duration, whole and fitted to 40 columns: passes, seconds elapsed,
+# seconds left (none at 40 columns in English), points skipped.
+STATUS_FORMS = {
+    ("en", 80): r"torva5820-read: (\d+) pass(?:es)?, 0:00:0(\d) elapsed, 0:00:0(\d) left, (\d+) "
+                r"grid points? skipped",
+    ("zh", 80): r"torva5820-read: 已读 (\d+) 次，用时 0:00:0(\d)，剩余 0:00:0(\d)，跳过 (\d+) 个时间点",
+    ("en", 40): r"(\d+) pass(?:es)?, 0:00:0(\d)(), (\d+) skipped",
+    ("zh", 40): r"(\d+) 次，0:00:0(\d)，剩余 0:00:0(\d)，跳过 (\d+)",
+}
+
+# The English line of the report of the grid points skipped in all, which a busy machine may bring.
+TOTAL_OVERRUN = re.compile(r"^torva5820-read: (\d+) grid points? skipped in all", re.M)
+
+
+def help_columns(line):
+    """The columns a line of --help takes on a terminal or in a console: two for a Chinese
+    character, a full-width mark and the curly quotes (wide where the language is Chinese), one
+    for any other."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WFA" else 1 for c in line)
+
+
+def without_blanks(text):
+    """`text` with its blanks and line breaks taken out: the words as laid out at any width."""
+    return re.sub(r"\s", "", text)

@@ -4,28 +4,18 @@ words dropped where the line would not fit, and no stale line left, the line of 
 readings went alone at the end."""
 
 import os
-import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from tests.support.readertexts import closing_line
+from tests.support.readertexts import STATUS_FORMS, closing_line
 from tests.support.runner import ProgramRun
 from tests.support.terminal import columns_of
 from tests.support.wine import DEADLINE, windows_path
 from tests.support.winesuite import (CONSOLE_RUN, DOUBLE, chinese_64bit_session, program_folder,
                                      session, tearDownModule)  # noqa: F401
 
-# The line with a duration, whole and fitted to 40 columns: passes, seconds elapsed, seconds left
-# (none at 40 columns in English), points skipped.
-FORMS = {
-    ("en", 80): r"torva5820-read: (\d+) pass(?:es)?, 0:00:0(\d) elapsed, 0:00:0(\d) left, (\d+) "
-                r"grid points? skipped",
-    ("zh", 80): r"torva5820-read: 已读 (\d+) 次，用时 0:00:0(\d)，剩余 0:00:0(\d)，跳过 (\d+) 个时间点",
-    ("en", 40): r"(\d+) pass(?:es)?, 0:00:0(\d)(), (\d+) skipped",
-    ("zh", 40): r"(\d+) 次，0:00:0(\d)，剩余 0:00:0(\d)，跳过 (\d+)",
-}
 
 
 class ConsoleStatusLineTest(unittest.TestCase):
@@ -65,7 +55,7 @@ class ConsoleStatusLineTest(unittest.TestCase):
                     redraws = [line for line in seen if line not in closing]
                     self.assertTrue(redraws, seen)
                     for line in redraws:
-                        self.assertRegex(line, "^%s$" % FORMS[(language, columns)])
+                        self.assertRegex(line, "^%s$" % STATUS_FORMS[(language, columns)])
                         self.assertLess(columns_of(line), columns, line)
 
 

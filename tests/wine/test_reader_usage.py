@@ -4,30 +4,16 @@ technician's Chinese 64-bit Windows and in English on a 32-bit one; --version th
 and --duration run in the forms that timeout(1) takes."""
 
 import os
-import re
 import subprocess
-import unicodedata
 import unittest
 
 from tests.support import driverlog
-from tests.support.readertexts import WINDOWS_HELP
+from tests.support.readertexts import TOTAL_OVERRUN, WINDOWS_HELP, help_columns, without_blanks
 from tests.support.runner import ProgramRun
 from tests.support.wine import DEADLINE, windows_path
 from tests.support.winesuite import (CONSOLE_RUN, DOUBLE, VERSION, chinese_64bit_session,
                                      program_folder, session, tearDownModule)  # noqa: F401
 
-# The English line of the report of the grid points skipped in all, which a busy machine may bring.
-TOTAL_OVERRUN = re.compile(r"^torva5820-read: (\d+) grid points? skipped in all", re.M)
-
-
-def columns(line):
-    """The columns `line` takes in a console: two for a Chinese character, a full-width mark and
-    the curly quotes (wide in a Chinese console), one for any other."""
-    return sum(2 if unicodedata.east_asian_width(c) in "WFA" else 1 for c in line)
-
-
-def without_blanks(text):
-    return re.sub(r"\s", "", text)
 
 
 class ReaderUsageTest(unittest.TestCase):
@@ -64,7 +50,7 @@ class ReaderUsageTest(unittest.TestCase):
                         self.assertEqual(shown, WINDOWS_HELP[language].rstrip("\n"))
                         continue
                     for line in shown.splitlines():
-                        self.assertLessEqual(columns(line), width - 1, line)
+                        self.assertLessEqual(help_columns(line), width - 1, line)
                     self.assertEqual(without_blanks(shown), without_blanks(WINDOWS_HELP[language]))
                     self.assertGreater(len(shown.splitlines()),
                                        len(WINDOWS_HELP[language].splitlines()))
