@@ -88,7 +88,7 @@ class SigningTest(unittest.TestCase):
         self.assertIn("Signature verification: ok", verified.stdout, path)
         # What the signature carries, as read from the file: the file's digest and the signer's,
         # both SHA-256, which Windows asks of a signature made since 2016.
-        digests = re.findall(r"^Message digest algorithm\s*: (\S+)$", verified.stdout, re.M)
+        digests = re.findall(r"^\s*Message digest algorithm\s*: (\S+)$", verified.stdout, re.M)
         self.assertEqual(digests, ["SHA256", "SHA256"], path)
 
     def test_signs_the_programs_the_simulated_board_the_uninstaller_and_the_setup_program(self):
