@@ -92,7 +92,7 @@ void TestJsonLine::theSameFiguresAsTheCsvLine()
     const QJsonObject object = parsed(line);
     const QStringList csv =
         QString::fromStdString(reader::csvLine(time, samplesOf(codes), all)).trimmed().split(',');
-    const std::vector<std::string> keys = reader::jsonLineKeys(all);
+    const std::vector<std::string> keys = reader::lineColumns(all);
     QCOMPARE(int(keys.size()), 33);
     QCOMPARE(object.size(), 33);
     QCOMPARE(object.value("time").toString(), csv[0]);

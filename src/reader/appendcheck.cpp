@@ -1,6 +1,6 @@
 #include "appendcheck.h"
 
-#include "jsonline.h"
+#include "csvline.h"
 #include "summary.h"
 
 #include <QJsonDocument>
@@ -25,7 +25,7 @@ FirstLine firstLineOf(const ReaderOptions &options)
     const bool json = options.format == OutputFormat::JsonLines;
     if (options.summary)
         return {json, summaryColumns()};
-    return {json, jsonLineKeys(options.channels)};
+    return {json, lineColumns(options.channels)};
 }
 
 std::optional<AppendMismatch> appendMismatch(const std::string &start, const std::string &end,

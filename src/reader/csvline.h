@@ -5,9 +5,17 @@
 #include "channelset.h"
 
 #include <string>
+#include <vector>
 
 namespace reader
 {
+
+// A channel's column: "ch07".
+std::string channelColumn(int channel);
+
+// The columns of a pass's line, the CSV's and the JSON object's keys alike: "time", then those
+// of `channels` in channel order.
+std::vector<std::string> lineColumns(const ChannelSet &channels);
 
 // "time,ch00,ch01,...,ch31", or the names of `channels` alone, in channel order.
 std::string csvHeader(const ChannelSet &channels);

@@ -1,9 +1,9 @@
 #include "jsonline.h"
 
+#include "csvline.h"
 #include "sampleconversion.h"
 
 #include <array>
-#include <cstdio>
 
 namespace reader
 {
@@ -16,11 +16,8 @@ const std::array<std::string, acquisition::ChannelCount> &channelKeys()
 {
     static const std::array<std::string, acquisition::ChannelCount> keys = [] {
         std::array<std::string, acquisition::ChannelCount> made;
-        for (int channel = 0; channel < acquisition::ChannelCount; ++channel) {
-            char key[16];
-            std::snprintf(key, sizeof key, ", \"ch%02d\": ", channel);
-            made[size_t(channel)] = key;
-        }
+        for (int channel = 0; channel < acquisition::ChannelCount; ++channel)
+            made[size_t(channel)] = ", \"" + channelColumn(channel) + "\": ";
         return made;
     }();
     return keys;
@@ -45,19 +42,6 @@ std::string jsonLine(const std::string &time, const acquisition::ChannelSamples 
     }
     line += "}\n";
     return line;
-}
-
-std::vector<std::string> jsonLineKeys(const ChannelSet &channels)
-{
-    std::vector<std::string> keys{"time"};
-    for (int channel = 0; channel < acquisition::ChannelCount; ++channel) {
-        if (!channels.test(size_t(channel)))
-            continue;
-        char key[8];
-        std::snprintf(key, sizeof key, "ch%02d", channel);
-        keys.push_back(key);
-    }
-    return keys;
 }
 
 std::string jsonObject(const std::vector<std::string> &keys, const std::vector<std::string> &values)

@@ -13,12 +13,9 @@ namespace reader
 
 // {"time": "...", "ch00": 1000.9765625, ...} and a newline: the pass's time as TimeColumn gives
 // it, then the readouts of `channels`' samples in channel order, as JSON numbers with the CSV
-// line's digits.
+// line's digits; its keys are the CSV's columns, lineColumns.
 std::string jsonLine(const std::string &time, const acquisition::ChannelSamples &samples,
                      const ChannelSet &channels);
-
-// The keys of jsonLine's objects: "time", then "ch00" to "ch31" of `channels`.
-std::vector<std::string> jsonLineKeys(const ChannelSet &channels);
 
 // `keys` and `values` (JSON text each, a figure as it is, a string quoted) as one object a line.
 std::string jsonObject(const std::vector<std::string> &keys,

@@ -9,6 +9,9 @@
 namespace reader
 {
 
+// The program's name, which every message of the reader begins with, in either language.
+constexpr const char *MessagePrefix = "torva5820-read: ";
+
 // Writes each line of `lines` (Chinese first, then English) after the program's name.
 void report(const std::string &lines);
 

@@ -1,5 +1,6 @@
 #include "statusline.h"
 
+#include "report.h"
 #include "systemlanguage.h"
 #include "textcolumns.h"
 #include "textoutput.h"
@@ -23,14 +24,6 @@ std::string clockText(PassDuration duration)
                   seconds % 60);
     return text;
 }
-
-} // namespace
-
-namespace
-{
-
-// The program's name, as every message of the reader begins, in either language.
-constexpr const char *NamePrefix = "torva5820-read: ";
 
 // The status line's parts, in full and in short, from the most needed to the least.
 struct StatusParts {
@@ -96,7 +89,7 @@ std::string statusText(bool chinese, long long written, PassDuration elapsed,
     const std::string none;
     // From the whole line to the counts alone, the first that fits.
     const std::string forms[] = {
-        NamePrefix + joined(chinese, {&p.passes, &p.elapsed, &p.left, &p.skipped}),
+        MessagePrefix + joined(chinese, {&p.passes, &p.elapsed, &p.left, &p.skipped}),
         joined(chinese, {&p.passes, &p.elapsed, &p.left, &p.skipped}),
         joined(chinese, {&p.shortPasses, &p.shortElapsed, &p.left, &p.shortSkipped}),
         joined(chinese, {&p.shortPasses, &p.shortElapsed, &p.shortSkipped}),
@@ -116,14 +109,14 @@ std::string closingText(bool chinese, const RunEnd &end, const std::string &plac
         const std::string done = end.check ? "已读 " + passes + " 次，检查报告已写入" + place
                                  : end.summary ? "已读 " + passes + " 次，统计表已写入" + place
                                                : passes + " 次读数已写入" + place;
-        return NamePrefix + std::string(end.stopped ? "已停止，" : "") + done;
+        return MessagePrefix + std::string(end.stopped ? "已停止，" : "") + done;
     }
     const std::string counted = passes + (end.written == 1 ? " pass" : " passes");
     const std::string done = end.check ? counted + " read, the check's report written to " + place
                              : end.summary
                                  ? counted + " read, the summary table written to " + place
                                  : counted + " written to " + place;
-    return NamePrefix + std::string(end.stopped ? "stopped, " : "") + done;
+    return MessagePrefix + std::string(end.stopped ? "stopped, " : "") + done;
 }
 
 StatusScreen standardErrorScreen()
